@@ -1,0 +1,109 @@
+/*
+ * Tavro demo: a host program that owns its window and calls the library through its import
+ * library, as a game would. Run it with "--seconds N" to close by itself after N seconds.
+ */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include "tavro.h"
+
+#define DEMO_WIDTH 640
+#define DEMO_HEIGHT 480
+#define TIMER_QUIT 1
+
+/* Click targets, hit-tested with the library's rectangle exports. */
+static const RECT targets[] = {
+    {40, 40, 200, 120},
+    {240, 40, 400, 120},
+    {440, 40, 600, 120},
+};
+static int hits[3];
+
+static void Report(HWND window, POINT pt) {
+    char title[128];
+    int which = -1;
+    RECT probe;
+    if (Rect_IsPointInArray(pt, targets, 3)) {
+        Rect_MakeFromDot(&probe, &pt);
+        which = Rect_GetBookPosFromArray(&probe, targets, 3);
+    }
+    if (which >= 0) {
+        ++hits[which];
+        sprintf(title, "Tavro demo - target %d hit %d times", which + 1, hits[which]);
+    } else {
+        sprintf(title, "Tavro demo - missed at (%ld, %ld)", (long)pt.x, (long)pt.y);
+    }
+    SetWindowTextA(window, title);
+}
+
+static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_LBUTTONDOWN: {
+            POINT pt;
+            pt.x = (short)LOWORD(lParam);
+            pt.y = (short)HIWORD(lParam);
+            Report(window, pt);
+            return 0;
+        }
+        case WM_TIMER:
+            if (wParam == TIMER_QUIT)
+                DestroyWindow(window);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int main(int argc, char** argv) {
+    int seconds = 0;
+    int i;
+    WNDCLASSA wc;
+    RECT frame = {0, 0, DEMO_WIDTH, DEMO_HEIGHT};
+    HWND window;
+    MSG msg;
+    POINT centre;
+
+    for (i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+            seconds = atoi(argv[++i]);
+    }
+
+    memset(&wc, 0, sizeof wc);
+    wc.lpfnWndProc = DemoProc;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
+    wc.lpszClassName = "TavroDemo";
+    RegisterClassA(&wc);
+
+    AdjustWindowRect(&frame, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, FALSE);
+    window = CreateWindowA("TavroDemo", "Tavro demo", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                           CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                           frame.bottom - frame.top, NULL, NULL, wc.hInstance, NULL);
+    if (!window) {
+        fprintf(stderr, "cannot create the window\n");
+        return 1;
+    }
+    ShowWindow(window, SW_SHOW);
+    if (seconds > 0)
+        SetTimer(window, TIMER_QUIT, (UINT)seconds * 1000u, NULL);
+
+    /* A click in the middle of the second target, as if the player had made it. */
+    centre.x = 320;
+    centre.y = 80;
+    Report(window, centre);
+    printf("demo: click at (320, 80) hits target %d\n",
+           Rect_GetBookPosFromArray(&targets[1], targets, 3) + 1);
+    fflush(stdout);
+
+    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    printf("demo: done\n");
+    return 0;
+}

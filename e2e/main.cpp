@@ -1,0 +1,77 @@
+// The end-to-end host: loads the real tavro.dll, runs every registered test against it, and
+// prints one "N passed, N failed" line. Exits non-zero when anything failed.
+#include <cstdio>
+#include <cstring>
+
+#include "harness.h"
+
+namespace e2e {
+
+namespace {
+HMODULE library = nullptr;
+int passed = 0;
+int failed = 0;
+bool current_failed = false;
+const char* current_name = "";
+}  // namespace
+
+std::vector<TestCase>& Registry() {
+    static std::vector<TestCase> tests;
+    return tests;
+}
+
+HMODULE Library() {
+    return library;
+}
+
+void Pass() {}
+
+void Fail(const char* file, int line, const std::string& what) {
+    current_failed = true;
+    std::printf("FAIL %s (%s:%d): %s\n", current_name, file, line, what.c_str());
+    std::fflush(stdout);
+}
+
+bool CurrentTestFailed() {
+    return current_failed;
+}
+
+FARPROC Lookup(const char* name) {
+    FARPROC proc = GetProcAddress(library, name);
+    if (!proc)
+        Fail(__FILE__, __LINE__, std::string("missing export ") + name);
+    return proc;
+}
+
+}  // namespace e2e
+
+int main(int argc, char** argv) {
+    const char* dll = "tavro.dll";
+    const char* only = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--dll") == 0 && i + 1 < argc) {
+            dll = argv[++i];
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            only = argv[++i];
+        }
+    }
+    e2e::library = LoadLibraryA(dll);
+    if (!e2e::library) {
+        std::printf("cannot load %s (error %lu)\n", dll, GetLastError());
+        std::printf("0 passed, 1 failed\n");
+        return 1;
+    }
+    for (const auto& test : e2e::Registry()) {
+        if (only && std::strstr(test.name, only) == nullptr)
+            continue;
+        e2e::current_name = test.name;
+        e2e::current_failed = false;
+        test.body();
+        ++(e2e::current_failed ? e2e::failed : e2e::passed);
+        std::printf("%s %s\n", e2e::current_failed ? "failed" : "ok    ", test.name);
+        std::fflush(stdout);
+    }
+    std::printf("%d passed, %d failed\n", e2e::passed, e2e::failed);
+    std::fflush(stdout);
+    return e2e::failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,63 @@
+// The recording, deterministic stand-in for the operating system used by the native tests and
+// the benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tavro::fake {
+
+// Code page 932's lead bytes: 0x81-0x9F and 0xE0-0xFC.
+class FakeCodePage : public CodePage {
+  public:
+    bool IsLeadByte(uint8_t byte) const override {
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    }
+};
+
+// Keeps every debug string, in order.
+class FakeDebugOutput : public DebugOutput {
+  public:
+    void Write(const char* text) override { lines.emplace_back(text ? text : ""); }
+    std::vector<std::string> lines;
+};
+
+// A clock the test sets by hand.
+class FakeClock : public Clock {
+  public:
+    uint32_t Milliseconds() override { return now; }
+    uint32_t now = 0;
+};
+
+// Owns one fake of each port there is so far; ports without a fake yet stay null.
+class FakePlatform {
+  public:
+    FakePlatform();
+    Platform& platform() { return platform_; }
+
+    FakeCodePage codePage;
+    FakeDebugOutput debug;
+    FakeClock clock;
+
+  private:
+    Platform platform_{};
+};
+
+// Installs a fresh FakePlatform as the current platform for the life of the object.
+class ScopedFakePlatform {
+  public:
+    ScopedFakePlatform() { SetPlatformForTesting(&fake_.platform()); }
+    ~ScopedFakePlatform() { SetPlatformForTesting(nullptr); }
+    ScopedFakePlatform(const ScopedFakePlatform&) = delete;
+    ScopedFakePlatform& operator=(const ScopedFakePlatform&) = delete;
+    FakePlatform* operator->() { return &fake_; }
+    FakePlatform& operator*() { return fake_; }
+
+  private:
+    FakePlatform fake_;
+};
+
+}  // namespace tavro::fake

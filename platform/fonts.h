@@ -1,0 +1,66 @@
+// GDI fonts and grey glyph bitmaps. The adapter takes the screen DC, selects the font, makes the
+// call and puts everything back, so the core sees one call per GDI query.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace tavro {
+
+using FontHandle = void*;
+
+// The CreateFontA arguments.
+struct FontDesc {
+    int32_t height;
+    int32_t width;
+    int32_t escapement;
+    int32_t orientation;
+    int32_t weight;
+    uint32_t italic;
+    uint32_t underline;
+    uint32_t strikeOut;
+    uint32_t charSet;
+    uint32_t outPrecision;
+    uint32_t clipPrecision;
+    uint32_t quality;
+    uint32_t pitchAndFamily;
+    const char* faceName;
+};
+
+// GLYPHMETRICS.
+struct GlyphMetrics {
+    uint32_t blackBoxX;
+    uint32_t blackBoxY;
+    Point glyphOrigin;
+    int16_t cellIncX;
+    int16_t cellIncY;
+};
+
+// The TEXTMETRICA fields the text layout reads.
+struct TextMetrics {
+    int32_t height;
+    int32_t ascent;
+    int32_t descent;
+    int32_t internalLeading;
+    int32_t externalLeading;
+    int32_t aveCharWidth;
+    int32_t maxCharWidth;
+};
+
+constexpr uint32_t kGgoGray8Bitmap = 6;
+constexpr uint32_t kGdiError = 0xFFFFFFFFu;
+
+class FontSystem {
+  public:
+    virtual ~FontSystem() = default;
+    virtual FontHandle CreateFont(const FontDesc& desc) = 0;  // null on failure
+    virtual void DeleteFont(FontHandle font) = 0;
+    // GetGlyphOutlineA with the identity matrix; returns the bitmap size (with a null buffer) or
+    // the bytes written, kGdiError on failure.
+    virtual uint32_t GetGlyphOutline(FontHandle font, uint32_t code, uint32_t format,
+                                     GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) = 0;
+    virtual bool GetTextMetrics(FontHandle font, TextMetrics* metrics) = 0;
+};
+
+}  // namespace tavro

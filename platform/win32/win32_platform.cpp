@@ -1,0 +1,38 @@
+#include "platform/win32/win32_platform.h"
+
+#include <windows.h>
+// windows.h first: mmsystem.h needs its types.
+#include <mmsystem.h>
+
+namespace tavro {
+namespace win32 {
+
+bool Win32CodePage::IsLeadByte(uint8_t byte) const {
+    return IsDBCSLeadByte(byte) != FALSE;
+}
+
+void Win32DebugOutput::Write(const char* text) {
+    OutputDebugStringA(text ? text : "");
+}
+
+uint32_t Win32Clock::Milliseconds() {
+    return timeGetTime();
+}
+
+}  // namespace win32
+
+Platform& DefaultPlatform() {
+    static win32::Win32CodePage codePage;
+    static win32::Win32DebugOutput debug;
+    static win32::Win32Clock clock;
+    static Platform platform = [] {
+        Platform p{};
+        p.codePage = &codePage;
+        p.debug = &debug;
+        p.clock = &clock;
+        return p;
+    }();
+    return platform;
+}
+
+}  // namespace tavro

@@ -1,0 +1,62 @@
+# Sourced by the scripts that run Windows programs: an own Xvfb display and an own Wine prefix,
+# with everything they started stopped again on exit.
+#   wine_env_start [WIDTHxHEIGHT]   starts (or restarts with another size) the display, then the prefix
+#   wine_env_stop                   stops the wineserver and the display
+#   run_wine SECONDS PROGRAM ARGS   runs a Windows program
+# Runs use WINEDEBUG=-all and a Japanese locale, so the ANSI code page is 932.
+
+TAVRO_ROOT=${TAVRO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+export WINEPREFIX=${WINEPREFIX:-$TAVRO_ROOT/build/wineprefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+XVFB_PID=""
+
+# run_wine SECONDS PROGRAM [ARGS...]: wine with the Japanese locale (set for the Windows program
+# only: the shell itself may not have that locale), stopped after SECONDS.
+run_wine() {
+    local limit=$1
+    shift
+    timeout "$limit" env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$@"
+}
+
+wine_env_display_stop() {
+    if [ -n "$XVFB_PID" ]; then
+        wineserver -k >/dev/null 2>&1 || true
+        kill "$XVFB_PID" >/dev/null 2>&1 || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=""
+    fi
+}
+
+wine_env_display_start() {
+    local size=${1:-1024x768}
+    wine_env_display_stop
+    local n=90
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    local tries=0
+    until [ -e "/tmp/.X11-unix/X$n" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
+            echo "Xvfb did not start on :$n" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+wine_env_start() {
+    wine_env_display_start "${1:-1024x768}" || return 1
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        mkdir -p "$WINEPREFIX"
+        echo "creating the Wine prefix $WINEPREFIX (once)" >&2
+    fi
+    env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wineboot -i >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+}
+
+wine_env_stop() {
+    wine_env_display_stop
+}

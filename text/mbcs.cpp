@@ -1,0 +1,57 @@
+#include "text/mbcs.h"
+
+#include <cstring>
+
+namespace tavro {
+
+CharCode ReadChar(const CodePage& cp, const char* s) {
+    const auto lead = static_cast<uint8_t>(s[0]);
+    if (cp.IsLeadByte(lead) && s[1] != '\0') {
+        const auto trail = static_cast<uint8_t>(s[1]);
+        return CharCode{static_cast<uint16_t>(lead << 8 | trail), 2};
+    }
+    return CharCode{lead, 1};
+}
+
+size_t CharCount(const CodePage& cp, const char* s) {
+    size_t n = 0;
+    for (const char* p = s; *p != '\0'; p += ReadChar(cp, p).length)
+        ++n;
+    return n;
+}
+
+int MbsCompare(const CodePage& cp, const char* a, const char* b) {
+    while (*a != '\0' && *b != '\0') {
+        const CharCode ca = ReadChar(cp, a);
+        const CharCode cb = ReadChar(cp, b);
+        if (ca.code != cb.code)
+            return ca.code < cb.code ? -1 : 1;
+        a += ca.length;
+        b += cb.length;
+    }
+    const auto ea = static_cast<uint8_t>(*a);
+    const auto eb = static_cast<uint8_t>(*b);
+    return ea == eb ? 0 : (ea < eb ? -1 : 1);
+}
+
+std::vector<std::string> MbsTokenize(const CodePage& cp, const char* s, const char* delimiters) {
+    std::vector<std::string> pieces;
+    std::string current;
+    for (const char* p = s; *p != '\0';) {
+        const CharCode c = ReadChar(cp, p);
+        const bool delimiter = c.length == 1 && std::strchr(delimiters, *p) != nullptr;
+        if (delimiter) {
+            if (!current.empty())
+                pieces.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.append(p, c.length);
+        }
+        p += c.length;
+    }
+    if (!current.empty())
+        pieces.push_back(std::move(current));
+    return pieces;
+}
+
+}  // namespace tavro

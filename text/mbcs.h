@@ -1,0 +1,35 @@
+// Multibyte (ANSI code page) string walks, written once on top of the code-page port so every
+// caller keeps two-byte characters whole in the same way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+
+namespace tavro {
+
+// One character of a multibyte string: its 16-bit code and its length in bytes (1 or 2).
+struct CharCode {
+    uint16_t code;
+    uint8_t length;
+};
+
+// Reads the character at s (s[0] must not be NUL). A lead byte followed by a non-NUL byte is one
+// two-byte code (lead << 8 | trail); a lead byte right before the NUL is a one-byte code.
+CharCode ReadChar(const CodePage& cp, const char* s);
+
+// Number of bytes of the characters starting at s up to its NUL (same as strlen), walked by
+// characters so a lone final lead byte counts as one character.
+size_t CharCount(const CodePage& cp, const char* s);
+
+// _mbscmp: compares by character codes; negative, zero or positive.
+int MbsCompare(const CodePage& cp, const char* a, const char* b);
+
+// Splits s at every run of the delimiter bytes, as repeated _mbstok_s calls do: no empty pieces,
+// and a trail byte of a two-byte character is never taken for a delimiter.
+std::vector<std::string> MbsTokenize(const CodePage& cp, const char* s, const char* delimiters);
+
+}  // namespace tavro
