@@ -4,6 +4,8 @@ namespace tavro {
 namespace fake {
 
 FakePlatform::FakePlatform() {
+    platform_.graphics = &graphics;
+    platform_.windows = &windows;
     platform_.codePage = &codePage;
     platform_.debug = &debug;
     platform_.clock = &clock;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_graphics.h"
+#include "platform/fake/fake_window.h"
 #include "platform/platform.h"
 
 namespace tavro::fake {
@@ -38,6 +40,8 @@ class FakePlatform {
     FakePlatform();
     Platform& platform() { return platform_; }
 
+    FakeGraphics graphics;
+    FakeWindowSystem windows;
     FakeCodePage codePage;
     FakeDebugOutput debug;
     FakeClock clock;

@@ -1,0 +1,162 @@
+#include "platform/fake/fake_window.h"
+
+#include <cstdio>
+
+namespace tavro::fake {
+
+WindowHandle FakeWindowSystem::CreateWindow(int32_t clientWidth, int32_t clientHeight) {
+    auto* handle = reinterpret_cast<WindowHandle>(nextHandle_);
+    nextHandle_ += 0x10;
+    FakeWindowState& s = windows_[handle];
+    s.clientWidth = clientWidth;
+    s.clientHeight = clientHeight;
+    s.windowRect =
+        Rect{100, 50, 100 + clientWidth + 2 * kBorder, 50 + clientHeight + kCaption + kBorder};
+    return handle;
+}
+
+bool FakeWindowSystem::GetClientRect(WindowHandle window, Rect* rect) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end() || !rect)
+        return false;
+    *rect = Rect{0, 0, it->second.clientWidth, it->second.clientHeight};
+    return true;
+}
+
+bool FakeWindowSystem::GetWindowRect(WindowHandle window, Rect* rect) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end() || !rect)
+        return false;
+    *rect = it->second.windowRect;
+    return true;
+}
+
+bool FakeWindowSystem::ScreenToClient(WindowHandle window, Point* point) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end() || !point)
+        return false;
+    const bool framed = (it->second.style & kWsCaptionSysMenuMinimize) != 0;
+    point->x -= it->second.windowRect.left + (framed ? kBorder : 0);
+    point->y -= it->second.windowRect.top + (framed ? kCaption : 0);
+    return true;
+}
+
+bool FakeWindowSystem::AdjustWindowRect(Rect* rect, uint32_t style, bool menu) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "AdjustWindowRect(%08x,%d)", style, menu ? 1 : 0);
+    calls.emplace_back(buf);
+    if (!rect)
+        return false;
+    if (style & kWsCaptionSysMenuMinimize) {
+        rect->left -= kBorder;
+        rect->top -= kCaption;
+        rect->right += kBorder;
+        rect->bottom += kBorder;
+    }
+    return true;
+}
+
+bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x,
+                                    int32_t y, int32_t cx, int32_t cy, uint32_t flags) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "SetWindowPos(%lld,%d,%d,%d,%d,%02x)",
+                  static_cast<long long>(reinterpret_cast<intptr_t>(insertAfter)), x, y, cx, cy,
+                  flags);
+    calls.emplace_back(buf);
+    const auto it = windows_.find(window);
+    if (it == windows_.end())
+        return false;
+    FakeWindowState& s = it->second;
+    const bool framed = (s.style & kWsCaptionSysMenuMinimize) != 0;
+    if (!(flags & kSwpNoMove)) {
+        const int32_t w = s.windowRect.right - s.windowRect.left;
+        const int32_t h = s.windowRect.bottom - s.windowRect.top;
+        s.windowRect = Rect{x, y, x + w, y + h};
+    }
+    if (!(flags & kSwpNoSize)) {
+        s.windowRect.right = s.windowRect.left + cx;
+        s.windowRect.bottom = s.windowRect.top + cy;
+    }
+    // The client area is the frame less the borders of the current style.
+    const int32_t w = s.windowRect.right - s.windowRect.left;
+    const int32_t h = s.windowRect.bottom - s.windowRect.top;
+    s.clientWidth = framed ? w - 2 * kBorder : w;
+    s.clientHeight = framed ? h - kCaption - kBorder : h;
+    return true;
+}
+
+bool FakeWindowSystem::ShowWindow(WindowHandle window, int32_t command) {
+    calls.push_back("ShowWindow(" + std::to_string(command) + ")");
+    const auto it = windows_.find(window);
+    if (it == windows_.end())
+        return false;
+    const bool was = it->second.visible;
+    it->second.visible = command != 0;
+    return was;
+}
+
+uint32_t FakeWindowSystem::SetWindowStyle(WindowHandle window, uint32_t style) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "SetWindowStyle(%08x)", style);
+    calls.emplace_back(buf);
+    const auto it = windows_.find(window);
+    if (it == windows_.end())
+        return 0;
+    const uint32_t old = it->second.style;
+    it->second.style = style;
+    return old;
+}
+
+WindowProc FakeWindowSystem::GetWindowProc(WindowHandle window) {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second.procedure;
+}
+
+WindowProc FakeWindowSystem::SetWindowProc(WindowHandle window, WindowProc procedure) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end())
+        return nullptr;
+    const WindowProc old = it->second.procedure;
+    it->second.procedure = procedure;
+    return old;
+}
+
+intptr_t FakeWindowSystem::CallWindowProc(WindowProc procedure, WindowHandle window,
+                                          uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (!procedure)
+        return DefWindowProc(window, message, wParam, lParam);
+    return procedure(window, message, wParam, lParam);
+}
+
+intptr_t FakeWindowSystem::DefWindowProc(WindowHandle, uint32_t, uintptr_t, intptr_t) {
+    ++defWindowProcCalls;
+    return 0;
+}
+
+void FakeWindowSystem::SetCapture(WindowHandle window) {
+    calls.emplace_back("SetCapture");
+    capture = window;
+}
+
+void FakeWindowSystem::ReleaseCapture() {
+    calls.emplace_back("ReleaseCapture");
+    capture = nullptr;
+}
+
+int16_t FakeWindowSystem::GetKeyState(int32_t virtualKey) {
+    const auto it = keyStates.find(virtualKey);
+    return it == keyStates.end() ? int16_t{0} : it->second;
+}
+
+bool FakeWindowSystem::PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                   intptr_t lParam) {
+    posted.push_back(PostedMessage{window, message, wParam, lParam});
+    return true;
+}
+
+intptr_t FakeWindowSystem::Send(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                intptr_t lParam) {
+    return CallWindowProc(GetWindowProc(window), window, message, wParam, lParam);
+}
+
+}  // namespace tavro::fake
