@@ -1,6 +1,7 @@
 /*
  * Tavro demo: a host program that owns its window and calls the library through its import
- * library, as a game would. Run it with "--seconds N" to close by itself after N seconds.
+ * library, as a game would. Options: "--seconds N" closes it after N seconds, "--screenshot FILE"
+ * saves a frame (.png or .bmp) shortly before it closes.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -58,8 +59,28 @@ static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+/* The clear colour of a frame: a slow cycle through the hues. */
+static void FrameColour(DWORD ms, int* r, int* g, int* b) {
+    int phase = (int)((ms / 8u) % 768u);
+    int up = phase % 256;
+    int down = 255 - up;
+    if (phase < 256) {
+        *r = down, *g = up, *b = 0;
+    } else if (phase < 512) {
+        *r = 0, *g = down, *b = up;
+    } else {
+        *r = up, *g = 0, *b = down;
+    }
+    /* A dark backdrop rather than full brightness. */
+    *r /= 3, *g /= 3, *b /= 3;
+}
+
 int main(int argc, char** argv) {
     int seconds = 0;
+    const char* screenshot = NULL;
+    int shotTaken = 0;
+    int running = 1;
+    DWORD start;
     int i;
     WNDCLASSA wc;
     RECT frame = {0, 0, DEMO_WIDTH, DEMO_HEIGHT};
@@ -68,8 +89,11 @@ int main(int argc, char** argv) {
     POINT centre;
 
     for (i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+        if (strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             seconds = atoi(argv[++i]);
+        } else if (strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            screenshot = argv[++i];
+        }
     }
 
     memset(&wc, 0, sizeof wc);
@@ -92,6 +116,9 @@ int main(int argc, char** argv) {
     if (seconds > 0)
         SetTimer(window, TIMER_QUIT, (UINT)seconds * 1000u, NULL);
 
+    /* The library draws into the window from now on, in a 640 x 480 logical space. */
+    DxInit(window, DEMO_WIDTH, DEMO_HEIGHT, 0);
+
     /* A click in the middle of the second target, as if the player had made it. */
     centre.x = 320;
     centre.y = 80;
@@ -100,10 +127,29 @@ int main(int argc, char** argv) {
            Rect_GetBookPosFromArray(&targets[1], targets, 3) + 1);
     fflush(stdout);
 
-    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+    start = GetTickCount();
+    while (running) {
+        int r, g, b;
+        DWORD now;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                running = 0;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (!running)
+            break;
+        now = GetTickCount() - start;
+        if (screenshot && !shotTaken && (seconds <= 0 || now + 1000u >= (DWORD)seconds * 1000u)) {
+            printf("demo: screenshot %s: %d\n", screenshot, DxSaveScreenshot(screenshot));
+            shotTaken = 1;
+        }
+        FrameColour(now, &r, &g, &b);
+        DxStartDraw(r, g, b);
+        DxEndDraw();
+        Sleep(15);
     }
-    printf("demo: done\n");
+    DxCoda();
+    printf("demo: done after %lu ms\n", (unsigned long)(GetTickCount() - start));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "harness.h"
+#include "window.h"
 
 namespace e2e {
 
@@ -48,7 +49,10 @@ FARPROC Lookup(const char* name) {
 int main(int argc, char** argv) {
     const char* dll = "tavro.dll";
     const char* only = nullptr;
+    const char* child = nullptr;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--child") == 0 && i + 1 < argc)
+            child = argv[++i];
         if (std::strcmp(argv[i], "--dll") == 0 && i + 1 < argc) {
             dll = argv[++i];
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
@@ -60,6 +64,11 @@ int main(int argc, char** argv) {
         std::printf("cannot load %s (error %lu)\n", dll, GetLastError());
         std::printf("0 passed, 1 failed\n");
         return 1;
+    }
+    if (child) {
+        // A piece of a test run as a separate process (e.g. under the host as its debugger).
+        e2e::ChildBody body = e2e::FindChild(child);
+        return body ? body() : 100;
     }
     for (const auto& test : e2e::Registry()) {
         if (only && std::strstr(test.name, only) == nullptr)

@@ -32,9 +32,48 @@ typedef struct HWND__* HWND;
 #define TAVRO_API
 #endif
 
+/* The drawing context, an opaque handle. */
+typedef struct D2DRAW D2DRAW;
+
+#define TAVRO_E_FAIL ((int)0x80004005) /* the failure value of the drawing exports */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* ---- The drawing frame ------------------------------------------------------------------- */
+/* Drawing exports called before DxInit (or after DxCoda) write the null-context message (a
+ * Japanese text in code page 932) to the debugger and return their failure value. */
+
+/* Creates the drawing context over the host's window: picks the display mode that fits the
+ * logical width x height (every later position is in that space), the depth format and the
+ * device. A second call returns the first context and ignores its arguments. The handle is the
+ * same whether the set-up succeeded or not; after a failed set-up the drawing exports return
+ * TAVRO_E_FAIL. */
+D2DRAW* TAVRO_API DxInit(HWND window, int width, int height, int fullScreen);
+
+/* Begins the frame and clears it to (r, g, b) (only the low byte of each counts), with depth 1.
+ * Returns the result of BeginScene. */
+int TAVRO_API DxStartDraw(int r, int g, int b);
+
+/* Draws everything queued, then the controls, and presents the frame; resets a lost device.
+ * Returns 0 (TAVRO_E_FAIL without a usable device). */
+int TAVRO_API DxEndDraw(void);
+
+/* Switches between window (0) and full screen (nonzero; only the low byte counts). Back in a
+ * window, the window has a caption and a client area of the logical size at the place it had.
+ * Returns 0; -1 without a context (the debug message is then written twice) or a device. */
+int TAVRO_API DxChangeWindow(int fullScreen);
+
+/* Ends the use of the library: controls, fonts, textures and the device are released and the
+ * host's window procedure is given back. DxInit may be called again afterwards. */
+void TAVRO_API DxCoda(void);
+
+/* Addition: saves the frame completed by the next DxEndDraw (everything drawn, controls
+ * included, before it is presented) to fileName, in the format its extension names (.bmp, .png,
+ * .jpg, .tga, .dds). Returns 0 when the request is taken, TAVRO_E_FAIL for a missing name or an
+ * unknown extension. A save that fails later writes a debug string. */
+int TAVRO_API DxSaveScreenshot(const char* fileName);
 
 /* ---- Rectangles (no drawing context needed) ---------------------------------------------- */
 

@@ -54,13 +54,13 @@ constexpr uint32_t kGdiError = 0xFFFFFFFFu;
 class FontSystem {
   public:
     virtual ~FontSystem() = default;
-    virtual FontHandle CreateFont(const FontDesc& desc) = 0;  // null on failure
+    virtual FontHandle MakeFont(const FontDesc& desc) = 0;  // null on failure
     virtual void DeleteFont(FontHandle font) = 0;
     // GetGlyphOutlineA with the identity matrix; returns the bitmap size (with a null buffer) or
     // the bytes written, kGdiError on failure.
-    virtual uint32_t GetGlyphOutline(FontHandle font, uint32_t code, uint32_t format,
-                                     GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) = 0;
-    virtual bool GetTextMetrics(FontHandle font, TextMetrics* metrics) = 0;
+    virtual uint32_t GlyphOutline(FontHandle font, uint32_t code, uint32_t format,
+                                  GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) = 0;
+    virtual bool QueryTextMetrics(FontHandle font, TextMetrics* metrics) = 0;
 };
 
 }  // namespace tavro

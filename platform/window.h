@@ -37,16 +37,15 @@ class WindowSystem {
     // GetWindowLongA / SetWindowLongA with GWL_WNDPROC; SetWindowProc returns the previous one.
     virtual WindowProc GetWindowProc(WindowHandle window) = 0;
     virtual WindowProc SetWindowProc(WindowHandle window, WindowProc procedure) = 0;
-    virtual intptr_t CallWindowProc(WindowProc procedure, WindowHandle window, uint32_t message,
-                                    uintptr_t wParam, intptr_t lParam) = 0;
-    virtual intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
-                                   intptr_t lParam) = 0;
+    virtual intptr_t CallProc(WindowProc procedure, WindowHandle window, uint32_t message,
+                              uintptr_t wParam, intptr_t lParam) = 0;
+    virtual intptr_t DefaultProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                 intptr_t lParam) = 0;
 
     virtual void SetCapture(WindowHandle window) = 0;
     virtual void ReleaseCapture() = 0;
     virtual int16_t GetKeyState(int32_t virtualKey) = 0;
-    virtual bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
-                             intptr_t lParam) = 0;
+    virtual bool Post(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
 };
 
 }  // namespace tavro

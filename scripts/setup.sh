@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   fonts-ipafont-gothic
   wine wine32:i386
+  libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386
 )
 
 missing=()

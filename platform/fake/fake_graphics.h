@@ -51,6 +51,7 @@ struct FakeDraw {
 class FakeDevice : public gfx::Device {
   public:
     explicit FakeDevice(FakeGraphics* owner);
+    uint32_t AddRef() { return ++refs; }
     uint32_t Release() override;
     HResult Reset(gfx::PresentParams* params) override;
     HResult BeginScene() override;

@@ -4,7 +4,7 @@
 
 namespace tavro::fake {
 
-WindowHandle FakeWindowSystem::CreateWindow(int32_t clientWidth, int32_t clientHeight) {
+WindowHandle FakeWindowSystem::NewWindow(int32_t clientWidth, int32_t clientHeight) {
     auto* handle = reinterpret_cast<WindowHandle>(nextHandle_);
     nextHandle_ += 0x10;
     FakeWindowState& s = windows_[handle];
@@ -121,14 +121,14 @@ WindowProc FakeWindowSystem::SetWindowProc(WindowHandle window, WindowProc proce
     return old;
 }
 
-intptr_t FakeWindowSystem::CallWindowProc(WindowProc procedure, WindowHandle window,
-                                          uint32_t message, uintptr_t wParam, intptr_t lParam) {
+intptr_t FakeWindowSystem::CallProc(WindowProc procedure, WindowHandle window, uint32_t message,
+                                    uintptr_t wParam, intptr_t lParam) {
     if (!procedure)
-        return DefWindowProc(window, message, wParam, lParam);
+        return DefaultProc(window, message, wParam, lParam);
     return procedure(window, message, wParam, lParam);
 }
 
-intptr_t FakeWindowSystem::DefWindowProc(WindowHandle, uint32_t, uintptr_t, intptr_t) {
+intptr_t FakeWindowSystem::DefaultProc(WindowHandle, uint32_t, uintptr_t, intptr_t) {
     ++defWindowProcCalls;
     return 0;
 }
@@ -148,15 +148,15 @@ int16_t FakeWindowSystem::GetKeyState(int32_t virtualKey) {
     return it == keyStates.end() ? int16_t{0} : it->second;
 }
 
-bool FakeWindowSystem::PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
-                                   intptr_t lParam) {
+bool FakeWindowSystem::Post(WindowHandle window, uint32_t message, uintptr_t wParam,
+                            intptr_t lParam) {
     posted.push_back(PostedMessage{window, message, wParam, lParam});
     return true;
 }
 
 intptr_t FakeWindowSystem::Send(WindowHandle window, uint32_t message, uintptr_t wParam,
                                 intptr_t lParam) {
-    return CallWindowProc(GetWindowProc(window), window, message, wParam, lParam);
+    return CallProc(GetWindowProc(window), window, message, wParam, lParam);
 }
 
 }  // namespace tavro::fake

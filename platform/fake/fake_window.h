@@ -31,7 +31,7 @@ struct PostedMessage {
 class FakeWindowSystem : public WindowSystem {
   public:
     // Makes a window with the default state; the handle is an opaque distinct value.
-    WindowHandle CreateWindow(int32_t clientWidth = 640, int32_t clientHeight = 480);
+    WindowHandle NewWindow(int32_t clientWidth = 640, int32_t clientHeight = 480);
     FakeWindowState& State(WindowHandle window) { return windows_[window]; }
 
     bool GetClientRect(WindowHandle window, Rect* rect) override;
@@ -44,15 +44,14 @@ class FakeWindowSystem : public WindowSystem {
     uint32_t SetWindowStyle(WindowHandle window, uint32_t style) override;
     WindowProc GetWindowProc(WindowHandle window) override;
     WindowProc SetWindowProc(WindowHandle window, WindowProc procedure) override;
-    intptr_t CallWindowProc(WindowProc procedure, WindowHandle window, uint32_t message,
-                            uintptr_t wParam, intptr_t lParam) override;
-    intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
-                           intptr_t lParam) override;
+    intptr_t CallProc(WindowProc procedure, WindowHandle window, uint32_t message, uintptr_t wParam,
+                      intptr_t lParam) override;
+    intptr_t DefaultProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                         intptr_t lParam) override;
     void SetCapture(WindowHandle window) override;
     void ReleaseCapture() override;
     int16_t GetKeyState(int32_t virtualKey) override;
-    bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
-                     intptr_t lParam) override;
+    bool Post(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
     // Sends a message through the window's current procedure, as the system would.
     intptr_t Send(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

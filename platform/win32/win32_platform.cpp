@@ -1,6 +1,9 @@
 #include "platform/win32/win32_platform.h"
 
 #include <windows.h>
+
+#include "platform/win32/win32_graphics.h"
+#include "platform/win32/win32_window.h"
 // windows.h first: mmsystem.h needs its types.
 #include <mmsystem.h>
 
@@ -22,11 +25,15 @@ uint32_t Win32Clock::Milliseconds() {
 }  // namespace win32
 
 Platform& DefaultPlatform() {
+    static win32::Win32Graphics graphics;
+    static win32::Win32WindowSystem windows;
     static win32::Win32CodePage codePage;
     static win32::Win32DebugOutput debug;
     static win32::Win32Clock clock;
     static Platform platform = [] {
         Platform p{};
+        p.graphics = &graphics;
+        p.windows = &windows;
         p.codePage = &codePage;
         p.debug = &debug;
         p.clock = &clock;

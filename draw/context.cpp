@@ -1,0 +1,349 @@
+#include "draw/context.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "draw/messages.h"
+
+namespace tavro {
+
+namespace {
+
+D2DRAW* current_context = nullptr;
+
+constexpr uint32_t kDepthFormats[] = {gfx::kFmtD24S8, gfx::kFmtD15S1, gfx::kFmtD24X4S4,
+                                      gfx::kFmtD16,   gfx::kFmtD24X8, gfx::kFmtD32};
+constexpr size_t kFirstStencilless = 3;  // D16, D24X8 and D32 have no stencil part
+
+constexpr uint32_t kFullScreenSwpFlags = kSwpNoSize | kSwpNoMove | kSwpNoZOrder | kSwpFrameChanged;
+
+// The image type a file name asks for, by its extension; false for one we cannot write.
+bool ImageFormatFor(const char* fileName, uint32_t* format) {
+    const char* dot = std::strrchr(fileName, '.');
+    if (!dot)
+        return false;
+    std::string ext;
+    for (const char* p = dot + 1; *p; ++p) {
+        ext += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    }
+    static const struct {
+        const char* ext;
+        uint32_t format;
+    } kTypes[] = {{"bmp", gfx::kImageBmp},  {"png", gfx::kImagePng}, {"jpg", gfx::kImageJpg},
+                  {"jpeg", gfx::kImageJpg}, {"tga", gfx::kImageTga}, {"dds", gfx::kImageDds}};
+    for (const auto& t : kTypes) {
+        if (ext == t.ext) {
+            *format = t.format;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+D2DRAW* CurrentContext() {
+    return current_context;
+}
+void SetCurrentContext(D2DRAW* context) {
+    current_context = context;
+}
+
+// ---- display modes ------------------------------------------------------------------------
+
+bool DisplayModeChooser::HasAspect(const gfx::DisplayMode& m) const {
+    return static_cast<uint64_t>(m.width) * height_ == static_cast<uint64_t>(m.height) * width_;
+}
+
+void DisplayModeChooser::Offer(const gfx::DisplayMode& m) {
+    const bool aspect = HasAspect(m);
+    const bool choiceAspect = chosen_ && HasAspect(mode_);
+    bool take;
+    if (aspect) {
+        take =
+            !choiceAspect || (m.width >= width_ && (mode_.width < width_ || m.width < mode_.width));
+    } else {
+        take = !choiceAspect && m.width >= width_ && m.height >= height_ &&
+               (!chosen_ || static_cast<uint64_t>(m.width) + m.height <
+                                static_cast<uint64_t>(mode_.width) + mode_.height);
+    }
+    if (take) {
+        mode_ = m;
+        chosen_ = true;
+    }
+}
+
+// ---- the context --------------------------------------------------------------------------
+
+D2DRAW::D2DRAW(Platform& platform) : platform_(platform) {}
+
+D2DRAW::~D2DRAW() {
+    // The informed objects hold device resources (and the control manager the window hook), so
+    // they go while the device still exists.
+    informed.DeleteAll();
+    batch.Clear();
+    if (device) {
+        device->SetTexture(0, nullptr);
+        quadTexture = nullptr;
+        device->Release();
+        device = nullptr;
+    }
+    if (d3d) {
+        d3d->Release();
+        d3d = nullptr;
+    }
+}
+
+void D2DRAW::AppendMessage(const char* text) {
+    messages.Append(text);
+    // Also to the debugger, so a host developer can see why a set-up failed.
+    if (platform_.debug)
+        platform_.debug->Write(text);
+}
+
+bool D2DRAW::Init(WindowHandle window_, int32_t width, int32_t height, bool fullScreen_) {
+    if (!platform_.graphics)
+        return false;
+    d3d = platform_.graphics->Create(gfx::kSdkVersion);
+    if (!d3d)
+        return false;
+    if (!SetupDevice(window_, width, height, fullScreen_))
+        return false;
+    ApplyRenderStates();
+    scaled = (presentParams.BackBufferWidth == static_cast<uint32_t>(logicalWidth) &&
+              presentParams.BackBufferHeight == static_cast<uint32_t>(logicalHeight))
+                 ? 0
+                 : 1;
+    return true;
+}
+
+bool D2DRAW::SetupDevice(WindowHandle window_, int32_t width, int32_t height, bool fullScreen_) {
+    WindowSystem* windows = platform_.windows;
+    presentParams = gfx::PresentParams{};
+    hasStencil = 0;
+
+    uint32_t adapterFormat;
+    if (d3d->CheckDeviceType(gfx::kAdapterDefault, gfx::kDevTypeHal, gfx::kFmtX8R8G8B8,
+                             gfx::kFmtA8R8G8B8, true) >= 0) {
+        adapterFormat = gfx::kFmtX8R8G8B8;
+    } else if (d3d->CheckDeviceType(gfx::kAdapterDefault, gfx::kDevTypeHal, gfx::kFmtA8R8G8B8,
+                                    gfx::kFmtA8R8G8B8, true) >= 0) {
+        adapterFormat = gfx::kFmtA8R8G8B8;
+    } else {
+        AppendMessage(kMsgNoFormatPair);
+        return false;
+    }
+    presentParams.BackBufferFormat = gfx::kFmtA8R8G8B8;
+
+    DisplayModeChooser chooser(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    const uint32_t modeCount = d3d->GetAdapterModeCount(gfx::kAdapterDefault, adapterFormat);
+    for (uint32_t i = 0; i < modeCount; ++i) {
+        gfx::DisplayMode m{};
+        d3d->EnumAdapterModes(gfx::kAdapterDefault, adapterFormat, i, &m);
+        chooser.Offer(m);
+    }
+    if (!chooser.chosen()) {
+        AppendMessage(kMsgNoDisplayMode);
+        return false;
+    }
+    mode = chooser.mode();
+
+    presentParams.Windowed = 1;
+    if (fullScreen_) {
+        Rect r{};
+        if (windows)
+            windows->GetWindowRect(window_, &r);
+        savedLeft = r.left;
+        savedTop = r.top;
+        presentParams.Windowed = 0;
+        presentParams.FullScreen_RefreshRateInHz = mode.refreshRate;
+        if (windows) {
+            windows->SetWindowStyle(window_, kWsPopup);
+            windows->SetWindowPos(window_, nullptr, 0, 0, 0, 0, kFullScreenSwpFlags);
+        }
+        fullScreen = 1;
+    }
+
+    presentParams.hDeviceWindow = window_;
+    presentParams.BackBufferFormat = mode.format;
+    presentParams.BackBufferWidth = mode.width;
+    presentParams.BackBufferHeight = mode.height;
+    presentParams.PresentationInterval = 0;
+    presentParams.BackBufferCount = 0;
+    presentParams.EnableAutoDepthStencil = 1;
+
+    size_t taken = 0;
+    for (; taken < sizeof kDepthFormats / sizeof kDepthFormats[0]; ++taken) {
+        const uint32_t f = kDepthFormats[taken];
+        if (d3d->CheckDeviceFormat(gfx::kAdapterDefault, gfx::kDevTypeHal, adapterFormat,
+                                   gfx::kUsageDepthStencil, gfx::kRTypeSurface, f) >= 0 &&
+            d3d->CheckDepthStencilMatch(gfx::kAdapterDefault, gfx::kDevTypeHal, adapterFormat,
+                                        gfx::kFmtA8R8G8B8, f) >= 0) {
+            break;
+        }
+    }
+    if (taken == sizeof kDepthFormats / sizeof kDepthFormats[0]) {
+        AppendMessage(kMsgNoDepthFormat);
+        return false;
+    }
+    presentParams.AutoDepthStencilFormat = kDepthFormats[taken];
+    if (taken >= kFirstStencilless) {
+        AppendMessage(kMsgNoStencil);
+    } else {
+        hasStencil = 1;
+    }
+
+    presentParams.SwapEffect = gfx::kSwapEffectDiscard;
+
+    if (device) {
+        device->Release();
+        device = nullptr;
+    }
+
+    if (d3d->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeHal, window_,
+                          gfx::kCreateHardwareVertexProcessing, &presentParams, &device) >= 0 &&
+        device) {
+        AppendMessage(kMsgHalHardware);
+    } else if (d3d->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeHal, window_,
+                                 gfx::kCreateSoftwareVertexProcessing, &presentParams,
+                                 &device) >= 0 &&
+               device) {
+        AppendMessage(kMsgHalSoftware);
+    } else if (d3d->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeRef, window_,
+                                 gfx::kCreateSoftwareVertexProcessing, &presentParams,
+                                 &device) >= 0 &&
+               device) {
+        AppendMessage(kMsgReference);
+        AppendMessage(kMsgSlow);
+    } else {
+        device = nullptr;
+        return false;
+    }
+
+    logicalWidth = width;
+    logicalHeight = height;
+    window = window_;
+    device->SetRenderState(gfx::kRsZEnable, gfx::kZbTrue);
+    return true;
+}
+
+void D2DRAW::ApplyRenderStates() {
+    device->SetFVF(gfx::kFvfXyzRhwDiffuseTex1);
+    device->SetRenderState(gfx::kRsLighting, 0);
+    device->SetRenderState(gfx::kRsCullMode, gfx::kCullNone);
+    device->SetRenderState(gfx::kRsAlphaBlendEnable, 1);
+    device->SetRenderState(gfx::kRsStencilEnable, 0);
+    device->SetTextureStageState(0, gfx::kTssAlphaOp, gfx::kTopModulate);
+    device->SetTextureStageState(0, gfx::kTssAlphaArg1, gfx::kTaTexture);
+    device->SetTextureStageState(0, gfx::kTssAlphaArg2, gfx::kTaDiffuse);
+    device->SetTextureStageState(0, gfx::kTssColorOp, gfx::kTopModulate);
+    device->SetTextureStageState(0, gfx::kTssColorArg1, gfx::kTaTexture);
+    device->SetTextureStageState(0, gfx::kTssColorArg2, gfx::kTaDiffuse);
+    blendMode = 0;
+    colour = 0xFFFFFFFFu;
+}
+
+void D2DRAW::Invalidate() {
+    // Default-pool resources make a reset fail: the informed objects let theirs go, and queued
+    // quads are dropped so nothing still refers to a released texture.
+    informed.ReleaseDefaultPool();
+    batch.Clear();
+}
+
+bool D2DRAW::Restore() {
+    if (!device)
+        return true;
+    if (device->Reset(&presentParams) < 0)
+        return true;
+    ApplyRenderStates();
+    return false;
+}
+
+bool D2DRAW::ToggleFullScreen() {
+    WindowSystem* windows = platform_.windows;
+    presentParams.Windowed ^= 1;
+    fullScreen ^= 1;
+    if (fullScreen) {
+        Rect r{};
+        if (windows)
+            windows->GetWindowRect(window, &r);
+        savedLeft = r.left;
+        savedTop = r.top;
+        presentParams.BackBufferWidth = mode.width;
+        presentParams.BackBufferHeight = mode.height;
+        presentParams.FullScreen_RefreshRateInHz = mode.refreshRate;
+        if (windows) {
+            windows->SetWindowStyle(window, kWsPopup);
+            windows->SetWindowPos(window, nullptr, 0, 0, 0, 0, kFullScreenSwpFlags);
+        }
+    } else {
+        Rect r{0, 0, logicalWidth, logicalHeight};
+        presentParams.FullScreen_RefreshRateInHz = 0;
+        if (windows) {
+            windows->AdjustWindowRect(&r, kWsCaptionSysMenuMinimize, false);
+            windows->SetWindowPos(window, HwndNoTopMost(), savedLeft, savedTop, r.right - r.left,
+                                  r.bottom - r.top, kSwpNoRedraw);
+            windows->SetWindowStyle(window, kWsCaptionSysMenuMinimize);
+            windows->SetWindowPos(window, nullptr, 0, 0, 0, 0, kFullScreenSwpFlags);
+            windows->ShowWindow(window, kSwShow);
+        }
+    }
+    Invalidate();
+    return !Restore();
+}
+
+HResult D2DRAW::StartDraw(uint32_t clearColour) {
+    const HResult hr = device->BeginScene();
+    // Without a stencil part the stencil flag would make the clear fail.
+    const uint32_t flags =
+        gfx::kClearTarget | gfx::kClearZBuffer | (hasStencil ? gfx::kClearStencil : 0u);
+    device->Clear(0, nullptr, flags, clearColour, 1.0f, 0);
+    return hr;
+}
+
+bool D2DRAW::EndDraw() {
+    batch.Flush(device);
+    informed.EndFramePass();
+    device->EndScene();
+    SaveScreenshotIfRequested();
+    if (device->Present() < 0) {
+        Invalidate();
+        if (Restore())
+            return false;
+    }
+    return true;
+}
+
+bool D2DRAW::RequestScreenshot(const char* fileName) {
+    uint32_t format;
+    if (!fileName || !*fileName || !ImageFormatFor(fileName, &format))
+        return false;
+    screenshotPath_ = fileName;
+    screenshotFormat_ = format;
+    return true;
+}
+
+void D2DRAW::SaveScreenshotIfRequested() {
+    if (screenshotPath_.empty())
+        return;
+    const std::string path = std::move(screenshotPath_);
+    screenshotPath_.clear();
+    if (device->SaveBackBuffer(path.c_str(), screenshotFormat_) < 0 && platform_.debug) {
+        platform_.debug->Write(("tavro: cannot save the frame to " + path + "\n").c_str());
+    }
+}
+
+Point D2DRAW::ClientToLogical(Point client) {
+    Rect r{};
+    if (!platform_.windows || !platform_.windows->GetClientRect(window, &r))
+        return client;
+    const int32_t cw = r.right;
+    const int32_t ch = r.bottom;
+    if (cw == 0 || ch == 0)
+        return client;  // a minimised window
+    // 64-bit products: a large point times the logical size would overflow 32 bits.
+    return Point{static_cast<int32_t>(static_cast<int64_t>(client.x) * logicalWidth / cw),
+                 static_cast<int32_t>(static_cast<int64_t>(client.y) * logicalHeight / ch)};
+}
+
+}  // namespace tavro

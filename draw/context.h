@@ -1,0 +1,114 @@
+// The drawing context: the one object every drawing export works through. It owns the Direct3D
+// object and the device, the presentation parameters, the sprite batch and the informed objects.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "draw/informed.h"
+#include "draw/sprite_batch.h"
+#include "platform/platform.h"
+
+namespace tavro {
+
+// A device object that survives resets.
+class D3DObj {
+  public:
+    // Called right before every Restore.
+    virtual void Invalidate() = 0;
+    // Resets the device and applies the render states again; true when the reset failed.
+    virtual bool Restore() = 0;
+
+  protected:
+    ~D3DObj() = default;
+};
+
+// The device set-up messages, in the order they were logged.
+class MESSAGELOG {
+  public:
+    void Append(const char* text) { entries_.emplace_back(text); }
+    int count() const { return static_cast<int>(entries_.size()); }
+    const std::vector<std::string>& entries() const { return entries_; }
+
+  private:
+    std::vector<std::string> entries_;
+};
+
+// The display mode chooser: feed the adapter's modes in enumeration order.
+class DisplayModeChooser {
+  public:
+    DisplayModeChooser(uint32_t width, uint32_t height) : width_(width), height_(height) {}
+    void Offer(const gfx::DisplayMode& mode);
+    bool chosen() const { return chosen_; }
+    const gfx::DisplayMode& mode() const { return mode_; }
+
+  private:
+    bool HasAspect(const gfx::DisplayMode& m) const;
+    uint32_t width_, height_;
+    bool chosen_ = false;
+    gfx::DisplayMode mode_{};
+};
+
+class D2DRAW final : public D3DObj {
+  public:
+    explicit D2DRAW(Platform& platform);
+    // Gives everything back: informed objects (the control manager first), the device's bound
+    // texture, the device and the Direct3D object.
+    ~D2DRAW();
+    D2DRAW(const D2DRAW&) = delete;
+    D2DRAW& operator=(const D2DRAW&) = delete;
+
+    void Invalidate() override;
+    bool Restore() override;
+
+    bool Init(WindowHandle window, int32_t width, int32_t height, bool fullScreen);
+    bool SetupDevice(WindowHandle window, int32_t width, int32_t height, bool fullScreen);
+    bool ToggleFullScreen();
+    // Draws the batch, notifies the informed objects, ends the scene and presents; false when the
+    // device was lost and could not be reset.
+    bool EndDraw();
+    HResult StartDraw(uint32_t colour);
+    // Client pixels of the window to the logical space; unscaled for a zero-sized client area.
+    Point ClientToLogical(Point client);
+    void AppendMessage(const char* text);
+    // Saves the next completed frame to fileName; false for an unknown image type.
+    bool RequestScreenshot(const char* fileName);
+
+    Platform& platform() { return platform_; }
+
+    gfx::Direct3D* d3d = nullptr;
+    gfx::Device* device = nullptr;
+    gfx::PresentParams presentParams{};
+    gfx::DisplayMode mode{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    int32_t savedLeft = 0;
+    int32_t savedTop = 0;
+    int32_t logicalWidth = 0;
+    int32_t logicalHeight = 0;
+    int32_t fullScreen = 0;
+    WindowHandle window = nullptr;
+    MESSAGELOG messages;
+    uint8_t hasStencil = 0;
+    uint32_t colour = 0xFFFFFFFFu;
+    int32_t blendMode = 0;
+    gfx::Texture* quadTexture = nullptr;
+    uint32_t quadTexWidth = 1;
+    uint32_t quadTexHeight = 1;
+    SpriteBatch batch;
+    uint8_t scaled = 0;
+    D2DRAWINFORMEDLIST informed;
+
+  private:
+    void ApplyRenderStates();
+    void SaveScreenshotIfRequested();
+
+    Platform& platform_;
+    std::string screenshotPath_;
+    uint32_t screenshotFormat_ = 0;
+};
+
+// The process-wide context pointer: null until DxInit, null again after DxCoda.
+D2DRAW* CurrentContext();
+void SetCurrentContext(D2DRAW* context);
+
+}  // namespace tavro

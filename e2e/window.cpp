@@ -1,0 +1,177 @@
+#include "window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace e2e {
+
+namespace {
+
+LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+const char* WindowClass() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = TestWindowProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = "TavroE2E";
+        RegisterClassA(&wc);
+        registered = true;
+    }
+    return "TavroE2E";
+}
+
+std::map<std::string, ChildBody>& Children() {
+    static std::map<std::string, ChildBody> children;
+    return children;
+}
+
+}  // namespace
+
+TestWindow::TestWindow(int width, int height) {
+    const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    RECT r{0, 0, width, height};
+    AdjustWindowRect(&r, style, FALSE);
+    hwnd_ = CreateWindowA(WindowClass(), "tavro e2e", style, 40, 30, r.right - r.left,
+                          r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ShowWindow(hwnd_, SW_SHOW);
+    Pump();
+}
+
+TestWindow::~TestWindow() {
+    DestroyWindow(hwnd_);
+    Pump();
+}
+
+void TestWindow::Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+Image ReadBmp(const std::string& path) {
+    Image image;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return image;
+    std::vector<uint8_t> data;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        data.insert(data.end(), buf, buf + n);
+    std::fclose(f);
+    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M')
+        return image;
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
+                                     data[at + 3] << 24);
+    };
+    const uint32_t offset = u32(10);
+    const int32_t width = static_cast<int32_t>(u32(18));
+    const int32_t rawHeight = static_cast<int32_t>(u32(22));
+    const int bits = data[28] | data[29] << 8;
+    if (width <= 0 || rawHeight == 0 || (bits != 24 && bits != 32))
+        return image;
+    const int height = rawHeight < 0 ? -rawHeight : rawHeight;
+    const size_t stride = (static_cast<size_t>(width) * (bits / 8) + 3) & ~size_t{3};
+    if (offset + stride * height > data.size())
+        return image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const int row = rawHeight < 0 ? y : height - 1 - y;
+        const uint8_t* p = data.data() + offset + stride * row;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* px = p + x * (bits / 8);
+            const uint32_t a = bits == 32 ? px[3] : 0xFFu;
+            image.pixels[static_cast<size_t>(y) * width + x] =
+                a << 24 | uint32_t{px[2]} << 16 | uint32_t{px[1]} << 8 | px[0];
+        }
+    }
+    return image;
+}
+
+std::string TempPath(const char* stem, const char* extension) {
+    static int counter = 0;
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    char path[MAX_PATH + 64];
+    std::snprintf(path, sizeof path, "%stavro_%s_%lu_%d.%s", dir, stem, GetCurrentProcessId(),
+                  ++counter, extension);
+    return path;
+}
+
+ChildRegistrar::ChildRegistrar(const char* name, ChildBody body) {
+    Children()[name] = body;
+}
+
+ChildBody FindChild(const char* name) {
+    const auto it = Children().find(name);
+    return it == Children().end() ? nullptr : it->second;
+}
+
+std::vector<std::string> DebugStringsOfChild(const char* name, DWORD* exitCode) {
+    std::vector<std::string> strings;
+    *exitCode = 0xFFFFFFFFu;
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string command = std::string("\"") + self + "\" --child " + name;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS,
+                        nullptr, nullptr, &si, &pi)) {
+        return strings;
+    }
+    for (bool running = true; running;) {
+        DEBUG_EVENT event{};
+        if (!WaitForDebugEvent(&event, 60000))
+            break;
+        DWORD status = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+            case OUTPUT_DEBUG_STRING_EVENT: {
+                const auto& info = event.u.DebugString;
+                std::string text(info.nDebugStringLength, '\0');
+                SIZE_T got = 0;
+                ReadProcessMemory(pi.hProcess, info.lpDebugStringData, &text[0], text.size(), &got);
+                text.resize(got);
+                while (!text.empty() && text.back() == '\0')
+                    text.pop_back();
+                strings.push_back(text);
+                break;
+            }
+            case EXCEPTION_DEBUG_EVENT:
+                // Only the loader's first breakpoint is ours to swallow.
+                if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
+                    status = DBG_EXCEPTION_NOT_HANDLED;
+                }
+                break;
+            case CREATE_PROCESS_DEBUG_EVENT:
+                if (event.u.CreateProcessInfo.hFile)
+                    CloseHandle(event.u.CreateProcessInfo.hFile);
+                break;
+            case LOAD_DLL_DEBUG_EVENT:
+                if (event.u.LoadDll.hFile)
+                    CloseHandle(event.u.LoadDll.hFile);
+                break;
+            case EXIT_PROCESS_DEBUG_EVENT:
+                *exitCode = event.u.ExitProcess.dwExitCode;
+                running = false;
+                break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return strings;
+}
+
+}  // namespace e2e

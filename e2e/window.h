@@ -1,0 +1,58 @@
+// Host-side helpers for the end-to-end tests: a real window with its own procedure, the frame
+// saved through the library's screenshot export and read back, and debug strings captured by
+// running a piece of the host as a debuggee.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A top-level captioned window whose client area is width x height. Its procedure counts the
+// messages it receives; destroyed with the object.
+class TestWindow {
+  public:
+    TestWindow(int width, int height);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+    HWND hwnd() const { return hwnd_; }
+    // Lets queued messages reach the window.
+    void Pump();
+
+  private:
+    HWND hwnd_;
+};
+
+// A 32-bit image read from a BMP file, rows top first, pixels 0xAARRGGBB (alpha as stored).
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    bool empty() const { return pixels.empty(); }
+};
+Image ReadBmp(const std::string& path);
+
+// A path in the temporary directory, unique per call.
+std::string TempPath(const char* stem, const char* extension);
+
+// Runs this host again as a debuggee with "--child NAME" and returns the debug strings it
+// wrote; the child's body is the registered child procedure of that name.
+std::vector<std::string> DebugStringsOfChild(const char* name, DWORD* exitCode);
+
+using ChildBody = int (*)();
+struct ChildRegistrar {
+    ChildRegistrar(const char* name, ChildBody body);
+};
+ChildBody FindChild(const char* name);
+
+}  // namespace e2e
+
+#define E2E_CHILD(name)                                              \
+    static int name();                                               \
+    static e2e::ChildRegistrar name##_child_registrar(#name, &name); \
+    static int name()

@@ -1,0 +1,79 @@
+// The frame exports: set-up, the frame, window changes, the end of use and screenshots.
+#include <new>
+
+#include "exports/boundary.h"
+#include "exports/context_access.h"
+#include "include/tavro.h"
+
+using tavro::Guarded;
+using tavro::kFail;
+using tavro::kOk;
+
+extern "C" {
+
+D2DRAW* TAVRO_API DxInit(HWND window, int width, int height, int fullScreen) {
+    return Guarded<D2DRAW*>(nullptr, [&]() -> D2DRAW* {
+        tavro::D2DRAW* context = tavro::CurrentContext();
+        if (!context) {
+            context = new tavro::D2DRAW(tavro::CurrentPlatform());
+            tavro::SetCurrentContext(context);
+            // A failed set-up is not reported here: the messages say why, and the drawing
+            // exports fail on a context without a device.
+            context->Init(window, width, height, fullScreen != 0);
+        }
+        return reinterpret_cast<D2DRAW*>(context);
+    });
+}
+
+void TAVRO_API DxCoda(void) {
+    Guarded(0, [] {
+        tavro::D2DRAW* context = tavro::CurrentContext();
+        if (context) {
+            tavro::SetCurrentContext(nullptr);
+            delete context;
+        }
+        return 0;
+    });
+}
+
+int TAVRO_API DxStartDraw(int r, int g, int b) {
+    return Guarded(kFail, [&] {
+        tavro::D2DRAW* context = tavro::ReadyContext();
+        if (!context)
+            return kFail;
+        return context->StartDraw(tavro::PackColour(r, g, b, 0xFF));
+    });
+}
+
+int TAVRO_API DxEndDraw(void) {
+    return Guarded(kFail, [] {
+        tavro::D2DRAW* context = tavro::ReadyContext();
+        if (!context)
+            return kFail;
+        context->EndDraw();
+        return kOk;
+    });
+}
+
+int TAVRO_API DxChangeWindow(int fullScreen) {
+    return Guarded(-1, [&] {
+        tavro::D2DRAW* context = tavro::ReadyContext(2);
+        if (!context)
+            return -1;
+        const bool wanted = (fullScreen & 0xFF) != 0;
+        if (wanted != (context->fullScreen != 0))
+            context->ToggleFullScreen();
+        return 0;
+    });
+}
+
+int TAVRO_API DxSaveScreenshot(const char* fileName) {
+    return Guarded(kFail, [&] {
+        tavro::D2DRAW* context = tavro::ReadyContext();
+        if (!context)
+            return kFail;
+        return context->RequestScreenshot(fileName) ? kOk : kFail;
+    });
+}
+
+}  // extern "C"
