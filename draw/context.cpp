@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <new>
 
 #include "draw/messages.h"
+#include "text/text_draw.h"
 
 namespace tavro {
 
@@ -81,6 +83,7 @@ D2DRAW::~D2DRAW() {
     // The informed objects hold device resources (and the control manager the window hook), so
     // they go while the device still exists.
     informed.DeleteAll();
+    textDraw = nullptr;
     batch.Clear();
     if (device) {
         device->SetTexture(0, nullptr);
@@ -331,6 +334,12 @@ void D2DRAW::SaveScreenshotIfRequested() {
     if (device->SaveBackBuffer(path.c_str(), screenshotFormat_) < 0 && platform_.debug) {
         platform_.debug->Write(("tavro: cannot save the frame to " + path + "\n").c_str());
     }
+}
+
+D2TEXTDRAW* D2DRAW::GetTextDraw() {
+    if (!textDraw)
+        textDraw = new (std::nothrow) D2TEXTDRAW(this);  // its constructor links it in
+    return textDraw;
 }
 
 Point D2DRAW::ClientToLogical(Point client) {

@@ -12,6 +12,8 @@
 
 namespace tavro {
 
+class D2TEXTDRAW;
+
 // A device object that survives resets.
 class D3DObj {
   public:
@@ -74,6 +76,9 @@ class D2DRAW final : public D3DObj {
     void AppendMessage(const char* text);
     // Saves the next completed frame to fileName; false for an unknown image type.
     bool RequestScreenshot(const char* fileName);
+    // The text drawer, made and put on the informed list on first use; null when it could not be
+    // allocated.
+    D2TEXTDRAW* GetTextDraw();
 
     Platform& platform() { return platform_; }
 
@@ -97,6 +102,7 @@ class D2DRAW final : public D3DObj {
     SpriteBatch batch;
     uint8_t scaled = 0;
     D2DRAWINFORMEDLIST informed;
+    D2TEXTDRAW* textDraw = nullptr;
 
   private:
     void ApplyRenderStates();

@@ -75,6 +75,22 @@ void TAVRO_API DxCoda(void);
  * unknown extension. A save that fails later writes a debug string. */
 int TAVRO_API DxSaveScreenshot(const char* fileName);
 
+/* ---- Text ------------------------------------------------------------------------------- */
+/* Text is multibyte ANSI in the system code page (Shift-JIS under code page 932); a lead byte
+ * followed by a non-NUL byte is one two-byte character. Each character of a line is one glyph
+ * texture made from the system font on first use and reused afterwards. */
+
+/* Registers the font (faceName, height, variant) when it is new and makes it the current font.
+ * height is in pixels: positive for the character height, negative for the cell height. variant
+ * only tells fonts apart (two variants of one face and height draw alike). A null or empty face
+ * name registers nothing. Returns 0; TAVRO_E_FAIL before DxInit. */
+int TAVRO_API DxSetFont(const char* faceName, int height, int variant);
+
+/* Unregisters the font of that key and gives its glyph textures back; an unknown key does
+ * nothing. The current font stays current and makes its glyphs again when next drawn. Returns 0;
+ * TAVRO_E_FAIL before DxInit. */
+int TAVRO_API DxReleaseFont(const char* faceName, int height, int variant);
+
 /* ---- Rectangles (no drawing context needed) ---------------------------------------------- */
 
 /* Nonzero when a and b share at least one pixel (touching edges do not count). */

@@ -46,12 +46,16 @@ FakeTexture::FakeTexture(FakeGraphics* owner_, uint32_t width_, uint32_t height_
       pool(pool_),
       texels(static_cast<size_t>(width_) * height_, 0xCDCDCDCDu) {
     ++owner->liveTextures;
+    if (pool == gfx::kPoolDefault)
+        ++owner->liveDefaultPoolTextures;
 }
 
 uint32_t FakeTexture::Release() {
     const uint32_t left = --refs;
     if (left == 0) {
         --owner->liveTextures;
+        if (pool == gfx::kPoolDefault)
+            --owner->liveDefaultPoolTextures;
         delete this;
     }
     return left;
@@ -68,6 +72,9 @@ HResult FakeTexture::LockRect(uint32_t level, gfx::LockedRect* out, const Rect* 
                               uint32_t flags) {
     if (level != 0 || !out || rect || locked)
         return kFail;
+    const HResult scripted = Next(owner->lockResults);
+    if (scripted < 0)
+        return scripted;
     locked = true;
     lastLockFlags = flags;
     out->pitch = static_cast<int32_t>(width * 4);
@@ -101,6 +108,9 @@ uint32_t FakeDevice::Release() {
 
 HResult FakeDevice::Reset(gfx::PresentParams* params) {
     calls.push_back("Reset");
+    // As Direct3D 9 does, a reset fails while any default-pool resource is alive.
+    if (owner->liveDefaultPoolTextures > 0)
+        return kInvalidCall;
     const HResult hr = Next(resetResults);
     if (hr >= 0) {
         if (params)

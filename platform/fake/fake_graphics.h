@@ -14,6 +14,8 @@
 
 namespace tavro::fake {
 
+constexpr HResult kInvalidCall = static_cast<HResult>(0x8876086Cu);  // D3DERR_INVALIDCALL
+
 class FakeGraphics;
 
 class FakeTexture : public gfx::Texture {
@@ -143,11 +145,14 @@ class FakeGraphics : public gfx::Graphics {
     };
     std::map<std::string, Image> images;
     std::vector<std::string> loads;  // "file:NAME" or "memory:SIZE" with the parameters
+    // Scripted results of texture LockRect calls, consumed front first; empty means success.
+    std::deque<HResult> lockResults;
 
     // Objects alive (created and not yet released to zero), by kind.
     int liveDirect3D = 0;
     int liveDevices = 0;
     int liveTextures = 0;
+    int liveDefaultPoolTextures = 0;  // a reset fails while any is alive
     int Live() const { return liveDirect3D + liveDevices + liveTextures; }
 
     FakeDirect3D* lastDirect3D = nullptr;

@@ -6,6 +6,7 @@ namespace fake {
 FakePlatform::FakePlatform() {
     platform_.graphics = &graphics;
     platform_.windows = &windows;
+    platform_.fonts = &fonts;
     platform_.codePage = &codePage;
     platform_.debug = &debug;
     platform_.clock = &clock;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_fonts.h"
 #include "platform/fake/fake_graphics.h"
 #include "platform/fake/fake_window.h"
 #include "platform/platform.h"
@@ -42,6 +43,7 @@ class FakePlatform {
 
     FakeGraphics graphics;
     FakeWindowSystem windows;
+    FakeFontSystem fonts;
     FakeCodePage codePage;
     FakeDebugOutput debug;
     FakeClock clock;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_graphics.h"
 #include "platform/win32/win32_window.h"
 // windows.h first: mmsystem.h needs its types.
@@ -27,6 +28,7 @@ uint32_t Win32Clock::Milliseconds() {
 Platform& DefaultPlatform() {
     static win32::Win32Graphics graphics;
     static win32::Win32WindowSystem windows;
+    static win32::Win32FontSystem fonts;
     static win32::Win32CodePage codePage;
     static win32::Win32DebugOutput debug;
     static win32::Win32Clock clock;
@@ -34,6 +36,7 @@ Platform& DefaultPlatform() {
         Platform p{};
         p.graphics = &graphics;
         p.windows = &windows;
+        p.fonts = &fonts;
         p.codePage = &codePage;
         p.debug = &debug;
         p.clock = &clock;

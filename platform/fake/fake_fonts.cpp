@@ -1,0 +1,111 @@
+#include "platform/fake/fake_fonts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tavro::fake {
+
+namespace {
+
+uint32_t PaddedRow(uint32_t width) {
+    return (width + 3u) & ~3u;
+}
+
+uint32_t Handle(FontHandle font) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(font));
+}
+
+}  // namespace
+
+FontHandle FakeFontSystem::MakeFont(const FontDesc& d) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "MakeFont(%d,%d,%d,%d,%d,%u,%u,%u,%u,%u,%u,%u,%u,", d.height,
+                  d.width, d.escapement, d.orientation, d.weight, d.italic, d.underline,
+                  d.strikeOut, d.charSet, d.outPrecision, d.clipPrecision, d.quality,
+                  d.pitchAndFamily);
+    calls.push_back(std::string(buf) + (d.faceName ? d.faceName : "null") + ")");
+    if (makeFontFails)
+        return nullptr;
+    FontHandle font = reinterpret_cast<FontHandle>(nextHandle_++);
+    faces[font] = d.faceName ? d.faceName : "";
+    live[font] = d;
+    live[font].faceName = faces[font].c_str();
+    return font;
+}
+
+void FakeFontSystem::DeleteFont(FontHandle font) {
+    calls.push_back("DeleteFont(" + std::to_string(Handle(font)) + ")");
+    live.erase(font);
+}
+
+TextMetrics FakeFontSystem::MetricsFor(int32_t fontHeight) const {
+    if (metrics)
+        return *metrics;
+    const int32_t px = fontHeight == 0 ? 16 : std::abs(fontHeight);
+    TextMetrics m{};
+    m.height = px;
+    m.descent = px / 5;
+    m.ascent = px - m.descent;
+    m.aveCharWidth = (px + 1) / 2;
+    m.maxCharWidth = px;
+    return m;
+}
+
+FakeGlyph FakeFontSystem::GlyphFor(uint32_t code, int32_t fontHeight) const {
+    const auto it = glyphs.find(code);
+    if (it != glyphs.end())
+        return it->second;
+    const TextMetrics m = MetricsFor(fontHeight);
+    FakeGlyph g;
+    g.cellIncX = static_cast<int16_t>(code > 0xFF ? m.height : (m.height + 1) / 2);
+    g.blackBoxX = static_cast<uint32_t>(g.cellIncX > 3 ? g.cellIncX - 2 : 1);
+    g.blackBoxY = static_cast<uint32_t>(m.ascent > 3 ? m.ascent - 2 : 1);
+    g.originX = 1;
+    g.originY = m.ascent - 1;
+    g.levels.resize(static_cast<size_t>(g.blackBoxX) * g.blackBoxY);
+    for (uint32_t j = 0; j < g.blackBoxY; ++j) {
+        for (uint32_t i = 0; i < g.blackBoxX; ++i)
+            g.levels[j * g.blackBoxX + i] = static_cast<uint8_t>((code * 7 + i * 3 + j * 11) % 65);
+    }
+    return g;
+}
+
+uint32_t FakeFontSystem::GlyphOutline(FontHandle font, uint32_t code, uint32_t format,
+                                      GlyphMetrics* out, uint32_t bufferSize, void* buffer) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "GlyphOutline(%u,0x%x,%u,%u,%s)", Handle(font), code, format,
+                  bufferSize, buffer ? "buffer" : "null");
+    calls.emplace_back(buf);
+    ++outlineQueries;
+    const auto f = live.find(font);
+    if (f == live.end() || format != kGgoGray8Bitmap || !out || failingCodes.count(code))
+        return kGdiError;
+    const FakeGlyph g = GlyphFor(code, f->second.height);
+    *out = GlyphMetrics{g.blackBoxX, g.blackBoxY, Point{g.originX, g.originY}, g.cellIncX, 0};
+    const uint32_t pitch = PaddedRow(g.blackBoxX);
+    const uint32_t size = g.bitmapSize ? *g.bitmapSize : pitch * g.blackBoxY;
+    if (!buffer || bufferSize == 0)
+        return size;
+    if (bufferSize < size)
+        return kGdiError;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    // Padding bytes hold a level no glyph has, so reading them shows.
+    std::memset(bytes, 0xEE, size);
+    for (uint32_t j = 0; j < g.blackBoxY && (j + 1) * pitch <= size; ++j) {
+        for (uint32_t i = 0; i < g.blackBoxX && j * g.blackBoxX + i < g.levels.size(); ++i)
+            bytes[j * pitch + i] = g.levels[j * g.blackBoxX + i];
+    }
+    return size;
+}
+
+bool FakeFontSystem::QueryTextMetrics(FontHandle font, TextMetrics* out) {
+    calls.push_back("TextMetrics(" + std::to_string(Handle(font)) + ")");
+    const auto f = live.find(font);
+    if (f == live.end() || textMetricsFail || !out)
+        return false;
+    *out = MetricsFor(f->second.height);
+    return true;
+}
+
+}  // namespace tavro::fake

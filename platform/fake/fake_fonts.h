@@ -1,0 +1,62 @@
+// A deterministic GDI font stand-in: fonts are numbered handles, every query is logged, glyph
+// bitmaps and metrics are synthetic (or set per code by the test), and any query can be made to
+// fail.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/fonts.h"
+
+namespace tavro::fake {
+
+// One glyph as GetGlyphOutlineA would describe it; levels are blackBoxX x blackBoxY grey levels
+// (0 to 64), rows top first, without the row padding (the fake adds it).
+struct FakeGlyph {
+    uint32_t blackBoxX = 0;
+    uint32_t blackBoxY = 0;
+    int32_t originX = 0;
+    int32_t originY = 0;
+    int16_t cellIncX = 0;
+    std::vector<uint8_t> levels;
+    // The bitmap size GDI reports, when it differs from the padded black box (a blank glyph
+    // reports 0 bytes for a 1 x 1 box).
+    std::optional<uint32_t> bitmapSize;
+};
+
+class FakeFontSystem : public FontSystem {
+  public:
+    FontHandle MakeFont(const FontDesc& desc) override;
+    void DeleteFont(FontHandle font) override;
+    uint32_t GlyphOutline(FontHandle font, uint32_t code, uint32_t format, GlyphMetrics* metrics,
+                          uint32_t bufferSize, void* buffer) override;
+    bool QueryTextMetrics(FontHandle font, TextMetrics* metrics) override;
+
+    // The glyph the fake gives for code in a font of the given CreateFontA height: from `glyphs`
+    // when set there, else a synthetic one (one-byte codes half as wide as two-byte ones, every
+    // level different).
+    FakeGlyph GlyphFor(uint32_t code, int32_t fontHeight) const;
+    TextMetrics MetricsFor(int32_t fontHeight) const;
+
+    // Test settings.
+    std::map<uint32_t, FakeGlyph> glyphs;  // per character code, in every font
+    std::optional<TextMetrics> metrics;    // every font's metrics, else derived from the height
+    bool makeFontFails = false;
+    bool textMetricsFail = false;
+    std::set<uint32_t> failingCodes;  // GlyphOutline gives kGdiError for these
+
+    // What happened.
+    std::vector<std::string> calls;       // "MakeFont(...)", "DeleteFont(n)", "GlyphOutline(n,...)"
+    std::map<FontHandle, FontDesc> live;  // fonts made and not deleted (faceName points into faces)
+    std::map<FontHandle, std::string> faces;
+    int outlineQueries = 0;  // GlyphOutline calls, both kinds
+
+  private:
+    uintptr_t nextHandle_ = 1;
+};
+
+}  // namespace tavro::fake

@@ -1,0 +1,82 @@
+// Each query borrows the screen DC for itself: take it, select the font, ask, select the previous
+// object back and give the DC up.
+#include "platform/win32/win32_fonts.h"
+
+#include <windows.h>
+
+namespace tavro::win32 {
+
+namespace {
+
+// The screen DC with a font selected, for the life of the object.
+class ScreenFontDc {
+  public:
+    explicit ScreenFontDc(FontHandle font) : dc_(GetDC(nullptr)) {
+        if (dc_)
+            previous_ = SelectObject(dc_, static_cast<HFONT>(font));
+    }
+    ~ScreenFontDc() {
+        if (dc_) {
+            if (previous_ && previous_ != HGDI_ERROR)
+                SelectObject(dc_, previous_);
+            ReleaseDC(nullptr, dc_);
+        }
+    }
+    ScreenFontDc(const ScreenFontDc&) = delete;
+    ScreenFontDc& operator=(const ScreenFontDc&) = delete;
+    // False when there is no DC or the font could not be selected (GDI would use another font).
+    bool ok() const { return dc_ && previous_ && previous_ != HGDI_ERROR; }
+    HDC get() const { return dc_; }
+
+  private:
+    HDC dc_;
+    HGDIOBJ previous_ = nullptr;
+};
+
+}  // namespace
+
+FontHandle Win32FontSystem::MakeFont(const FontDesc& d) {
+    return CreateFontA(d.height, d.width, d.escapement, d.orientation, d.weight, d.italic,
+                       d.underline, d.strikeOut, d.charSet, d.outPrecision, d.clipPrecision,
+                       d.quality, d.pitchAndFamily, d.faceName);
+}
+
+void Win32FontSystem::DeleteFont(FontHandle font) {
+    DeleteObject(static_cast<HFONT>(font));
+}
+
+uint32_t Win32FontSystem::GlyphOutline(FontHandle font, uint32_t code, uint32_t format,
+                                       GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) {
+    if (!font || !metrics)
+        return kGdiError;
+    ScreenFontDc dc(font);
+    if (!dc.ok())
+        return kGdiError;
+    MAT2 identity{};
+    identity.eM11.value = 1;
+    identity.eM22.value = 1;
+    GLYPHMETRICS gm{};
+    const DWORD result =
+        GetGlyphOutlineA(dc.get(), code, format, &gm, bufferSize, buffer, &identity);
+    metrics->blackBoxX = gm.gmBlackBoxX;
+    metrics->blackBoxY = gm.gmBlackBoxY;
+    metrics->glyphOrigin = Point{gm.gmptGlyphOrigin.x, gm.gmptGlyphOrigin.y};
+    metrics->cellIncX = gm.gmCellIncX;
+    metrics->cellIncY = gm.gmCellIncY;
+    return result;
+}
+
+bool Win32FontSystem::QueryTextMetrics(FontHandle font, TextMetrics* metrics) {
+    if (!font || !metrics)
+        return false;
+    ScreenFontDc dc(font);
+    TEXTMETRICA tm{};
+    if (!dc.ok() || !GetTextMetricsA(dc.get(), &tm))
+        return false;
+    *metrics =
+        TextMetrics{tm.tmHeight,          tm.tmAscent,       tm.tmDescent,     tm.tmInternalLeading,
+                    tm.tmExternalLeading, tm.tmAveCharWidth, tm.tmMaxCharWidth};
+    return true;
+}
+
+}  // namespace tavro::win32

@@ -1,0 +1,17 @@
+// GDI32 behind the font port.
+#pragma once
+
+#include "platform/fonts.h"
+
+namespace tavro::win32 {
+
+class Win32FontSystem : public FontSystem {
+  public:
+    FontHandle MakeFont(const FontDesc& desc) override;
+    void DeleteFont(FontHandle font) override;
+    uint32_t GlyphOutline(FontHandle font, uint32_t code, uint32_t format, GlyphMetrics* metrics,
+                          uint32_t bufferSize, void* buffer) override;
+    bool QueryTextMetrics(FontHandle font, TextMetrics* metrics) override;
+};
+
+}  // namespace tavro::win32
