@@ -34,3 +34,43 @@ int TAVRO_API DxReleaseFont(const char* faceName, int height, int variant) {
 }
 
 }  // extern "C"
+
+extern "C" {
+
+// The drawing exports fail like the other drawing exports without a usable device; without a
+// text drawer (it could not be allocated) they draw nothing and succeed.
+int TAVRO_API DxPlainMes(const char* text, int x, int y, float z, int r, int g, int b, int a) {
+    return Guarded(kFail, [&] {
+        tavro::D2DRAW* context = tavro::ReadyContext();
+        if (!context)
+            return kFail;
+        if (tavro::D2TEXTDRAW* drawer = context->GetTextDraw())
+            drawer->PlainMes(text, x, y, z, tavro::PackColour(r, g, b, a));
+        return kOk;
+    });
+}
+
+int TAVRO_API DxCenterMes(const char* text, int x, int y, float z, int r, int g, int b, int a) {
+    return Guarded(kFail, [&] {
+        tavro::D2DRAW* context = tavro::ReadyContext();
+        if (!context)
+            return kFail;
+        if (tavro::D2TEXTDRAW* drawer = context->GetTextDraw())
+            drawer->CenterMes(text, x, y, z, tavro::PackColour(r, g, b, a));
+        return kOk;
+    });
+}
+
+int TAVRO_API DxRotateMes(const char* text, int x, int y, float z, int size, float angle, int r,
+                          int g, int b, int a) {
+    return Guarded(kFail, [&] {
+        tavro::D2DRAW* context = tavro::ReadyContext();
+        if (!context)
+            return kFail;
+        if (tavro::D2TEXTDRAW* drawer = context->GetTextDraw())
+            drawer->RotateMes(text, x, y, z, tavro::PackColour(r, g, b, a), size, angle);
+        return kOk;
+    });
+}
+
+}  // extern "C"

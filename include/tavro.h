@@ -91,6 +91,26 @@ int TAVRO_API DxSetFont(const char* faceName, int height, int variant);
  * TAVRO_E_FAIL before DxInit. */
 int TAVRO_API DxReleaseFont(const char* faceName, int height, int variant);
 
+/* The three text exports draw one line with the current font at depth z, in the colour
+ * (r, g, b, a) (low bytes; the glyph coverage scales a), with the blend mode set by DxGMode.
+ * There is no line breaking: a line feed or a tab is drawn as a character. A null or empty text,
+ * or no current font, draws nothing. Each returns 0; TAVRO_E_FAIL before DxInit or without a
+ * usable device. */
+
+/* Draws text with the top-left corner of its first character at (x, y). */
+int TAVRO_API DxPlainMes(const char* text, int x, int y, float z, int r, int g, int b, int a);
+
+/* Draws text centred on (x, y), horizontally by the characters' advances, vertically by the
+ * font's cell. */
+int TAVRO_API DxCenterMes(const char* text, int x, int y, float z, int r, int g, int b, int a);
+
+/* Draws text centred on (x, y) like DxCenterMes, every character scaled to the pixel height
+ * size (relative to the font's registered height; a negative size keeps the font's size) and
+ * turned by angle radians (clockwise on screen) about its own centre, so the characters turn in
+ * place on a horizontal line. A font registered with height 0 draws nothing with size >= 0. */
+int TAVRO_API DxRotateMes(const char* text, int x, int y, float z, int size, float angle, int r,
+                          int g, int b, int a);
+
 /* ---- Rectangles (no drawing context needed) ---------------------------------------------- */
 
 /* Nonzero when a and b share at least one pixel (touching edges do not count). */

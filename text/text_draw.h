@@ -25,6 +25,18 @@ class D2TEXTDRAW final : public D2DRAWINFORMED {
     void ReleaseFont(const char* face, int32_t height, int32_t variant);
     void ReleaseAllFonts() { fonts.ReleaseAllFonts(); }
     FONTTEXSET* CurrentFont() const { return fonts.current; }
+
+    // One line with the current font, one quad per character, no line breaking. A null text is
+    // the empty one and draws nothing; so does a call without a current font.
+    // PlainMes: (x, y) is the line's top-left corner.
+    void PlainMes(const char* text, int32_t x, int32_t y, float z, uint32_t colour);
+    // CenterMes: (x, y) is the centre of the line (by advances and by the cell).
+    void CenterMes(const char* text, int32_t x, int32_t y, float z, uint32_t colour);
+    // RotateMes: centred like CenterMes, each character scaled to the pixel height size (size < 0
+    // keeps the font's size) and turned by angle radians about its own centre. A font registered
+    // with height 0 cannot be scaled: with size >= 0 nothing is drawn.
+    void RotateMes(const char* text, int32_t x, int32_t y, float z, uint32_t colour, int32_t size,
+                   float angle);
     void SetCurrentFont(FONTTEXSET* font) { fonts.current = font; }
 
     FONTTEXSETLIST fonts;

@@ -1,0 +1,303 @@
+// Lines of text over the fake GDI and the fake device: where each character's quad goes, what it
+// samples, and what the three text exports do with odd input.
+#include "text/text_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "draw/context.h"
+#include "include/tavro.h"
+#include "platform/fake/fake_platform.h"
+
+namespace {
+
+using tavro::QUADVERTEX;
+using tavro::fake::FakeGlyph;
+
+constexpr float kPi = 3.14159265358979f;
+
+// One quad as the device drew it.
+struct Quad {
+    QUADVERTEX v[4];
+    tavro::gfx::Texture* texture;
+    float Left() const { return v[0].x + 0.5f; }
+    float Top() const { return v[0].y + 0.5f; }
+    float Width() const { return v[2].x - v[0].x; }
+    float Height() const { return v[2].y - v[0].y; }
+};
+
+class TextDrawTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        DxInit(static_cast<HWND>(fake->windows.NewWindow()), 640, 480, 0);
+        // Cell height 15, average width 6; advances are set per character.
+        fake->fonts.metrics = tavro::TextMetrics{15, 12, 3, 0, 0, 6, 14};
+        for (char c = 'a'; c <= 'z'; ++c)
+            Advance(static_cast<uint8_t>(c), 7);
+    }
+    void TearDown() override { DxCoda(); }
+
+    void Advance(uint16_t code, int16_t advance) {
+        FakeGlyph g;
+        g.blackBoxX = g.blackBoxY = 1;
+        g.originY = 12;
+        g.cellIncX = advance;
+        g.levels = {64};
+        fake->fonts.glyphs[code] = g;
+    }
+    tavro::D2DRAW* Context() { return tavro::CurrentContext(); }
+    tavro::fake::FakeDevice& Device() { return *fake->graphics.lastDevice; }
+    tavro::FONTTEXSET* Font() { return Context()->GetTextDraw()->CurrentFont(); }
+    tavro::gfx::Texture* TextureOf(uint16_t code) {
+        const tavro::FONTTEXSINGLE* g = Font()->glyphs[code];
+        return g ? g->texture : nullptr;
+    }
+
+    // Draws what was queued and returns every quad of the frame.
+    std::vector<Quad> Frame() {
+        const size_t first = Device().draws.size();
+        DxEndDraw();
+        std::vector<Quad> quads;
+        for (size_t i = first; i < Device().draws.size(); ++i) {
+            const auto& d = Device().draws[i];
+            for (size_t at = 0; at + 4 * sizeof(QUADVERTEX) <= d.vertexBytes.size();
+                 at += 4 * sizeof(QUADVERTEX)) {
+                Quad q{};
+                std::memcpy(q.v, d.vertexBytes.data() + at, sizeof q.v);
+                q.texture = d.texture;
+                quads.push_back(q);
+            }
+        }
+        return quads;
+    }
+    // The quads of one character's glyph, left to right.
+    static std::vector<Quad> Of(const std::vector<Quad>& quads, tavro::gfx::Texture* texture) {
+        std::vector<Quad> out;
+        for (const Quad& q : quads) {
+            if (q.texture == texture)
+                out.push_back(q);
+        }
+        std::sort(out.begin(), out.end(),
+                  [](const Quad& a, const Quad& b) { return a.v[0].x < b.v[0].x; });
+        return out;
+    }
+
+    tavro::fake::ScopedFakePlatform fake;
+};
+
+TEST_F(TextDrawTest, PlainMesPutsEachGlyphAtThePenAndAdvancesByTheAdvance) {
+    Advance(0x82a0, 14);
+    DxSetFont("Face", 16, 0);
+    // Advance 7 and cell 15: quads of 8 x 16 sampling 8 x 16 texels of an 8 x 18 texture.
+    EXPECT_EQ(DxPlainMes("ab\x82\xa0"
+                         "a",
+                         100, 50, 0.25f, 0x112, 0x34, 0x56, 0x78),
+              0);
+    const auto quads = Frame();
+    ASSERT_EQ(quads.size(), 4u);
+    const auto a = Of(quads, TextureOf('a'));
+    const auto b = Of(quads, TextureOf('b'));
+    const auto kana = Of(quads, TextureOf(0x82a0));
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 1u);
+    ASSERT_EQ(kana.size(), 1u);
+    EXPECT_FLOAT_EQ(a[0].Left(), 100);
+    EXPECT_FLOAT_EQ(a[0].Top(), 50);
+    EXPECT_FLOAT_EQ(a[0].Width(), 8);
+    EXPECT_FLOAT_EQ(a[0].Height(), 16);
+    EXPECT_FLOAT_EQ(b[0].Left(), 107);
+    EXPECT_FLOAT_EQ(kana[0].Left(), 114);
+    EXPECT_FLOAT_EQ(kana[0].Width(), 14);
+    EXPECT_FLOAT_EQ(a[1].Left(), 128);
+    for (const Quad& q : quads) {
+        EXPECT_FLOAT_EQ(q.Top(), 50);
+        EXPECT_EQ(q.v[0].diffuse, 0x78123456u);
+        EXPECT_FLOAT_EQ(q.v[0].z, 0.25f);
+        EXPECT_FLOAT_EQ(q.v[0].u, 0);
+        EXPECT_FLOAT_EQ(q.v[2].v, 16.0f / 18.0f);  // the padding rows are not sampled
+    }
+    EXPECT_FLOAT_EQ(a[0].v[2].u, 1);
+}
+
+TEST_F(TextDrawTest, CenterMesAndRotateMesCentreTheLineOnThePoint) {
+    Advance('x', 8);
+    Advance('y', 8);
+    DxSetFont("Face", 16, 0);
+    // Three advances of 8: total 24, the first left edge at x - 12; the cell centred on y.
+    DxCenterMes("xyx", 200, 100, 0.5f, 255, 255, 255, 255);
+    const auto centred = Frame();
+    ASSERT_EQ(centred.size(), 3u);
+    const auto x = Of(centred, TextureOf('x'));
+    EXPECT_FLOAT_EQ(x[0].Left(), 188);
+    EXPECT_FLOAT_EQ(x[0].Top(), 92);
+    EXPECT_FLOAT_EQ(Of(centred, TextureOf('y'))[0].Left(), 196);
+    EXPECT_FLOAT_EQ(x[1].Left(), 204);
+
+    // A negative size and no angle is CenterMes exactly.
+    DxRotateMes("xyx", 200, 100, 0.5f, -1, 0.0f, 255, 255, 255, 255);
+    const auto rotated = Frame();
+    ASSERT_EQ(rotated.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(std::memcmp(rotated[i].v, centred[i].v, sizeof rotated[i].v), 0) << i;
+}
+
+TEST_F(TextDrawTest, RotateMesScalesAdvancesAndChoosesItsDrawingPath) {
+    DxSetFont("Face", 16, 0);  // advance 7, cell 15, registered height 16
+    struct Case {
+        const char* what;
+        int size;
+        float angle;
+        float firstCentreX;  // of "ab" at x = 300
+        float width, height;
+        float pitch;  // between the two centres
+    } cases[] = {
+        // Scaled advances (7 * 16 + 15) / 16 = 7: the line of CenterMes, but the rotated path
+        // draws the destination size (A, H) instead of the even-rounded one.
+        {"size = height", 16, 0.0f, 297, 7, 15, 7},
+        // (7 * 32 + 15) / 16 = 14 and (15 * 32 + 15) / 16 = 30.
+        {"double size", 32, 0.0f, 293, 14, 30, 14},
+        {"negative size, turned", -5, kPi, 297, 7, 15, 7},
+        // Every advance is 0: all glyphs on one centre, natural size when not turned.
+        {"size 0", 0, 0.0f, 300, 8, 16, 0},
+        {"size 0, turned", 0, 1.0f, 300, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        DxRotateMes("ab", 300, 100, 0.5f, c.size, c.angle, 255, 255, 255, 255);
+        const auto quads = Frame();
+        ASSERT_EQ(quads.size(), 2u) << c.what;
+        const Quad a = Of(quads, TextureOf('a'))[0];
+        const Quad b = Of(quads, TextureOf('b'))[0];
+        auto centreX = [](const Quad& q) { return (q.v[0].x + q.v[2].x) * 0.5f + 0.5f; };
+        auto centreY = [](const Quad& q) { return (q.v[0].y + q.v[2].y) * 0.5f + 0.5f; };
+        EXPECT_NEAR(centreX(a), c.firstCentreX, 1e-4) << c.what;
+        EXPECT_NEAR(centreY(a), 100, 1e-4) << c.what;
+        EXPECT_NEAR(centreX(b) - centreX(a), c.pitch, 1e-4) << c.what;
+        // Half a turn keeps the sizes; the extent is measured along the quad's own edges.
+        const float w = std::hypot(a.v[1].x - a.v[0].x, a.v[1].y - a.v[0].y);
+        const float h = std::hypot(a.v[3].x - a.v[0].x, a.v[3].y - a.v[0].y);
+        EXPECT_NEAR(w, c.width, 1e-4) << c.what;
+        EXPECT_NEAR(h, c.height, 1e-4) << c.what;
+        // Every path samples the even-rounded 8 x 16 texels.
+        EXPECT_FLOAT_EQ(a.v[2].u, 1) << c.what;
+        EXPECT_FLOAT_EQ(a.v[2].v, 16.0f / 18.0f) << c.what;
+    }
+
+    // A quarter turn about the glyph's centre (297, 100): the 7 x 15 quad's top-left corner
+    // (-3.5, -7.5) goes to (7.5, -3.5).
+    DxRotateMes("ab", 300, 100, 0.5f, -1, kPi / 2, 255, 255, 255, 255);
+    const Quad a = Of(Frame(), TextureOf('a'))[0];
+    EXPECT_NEAR(a.v[0].x, 297 + 7.5f - 0.5f, 1e-4);
+    EXPECT_NEAR(a.v[0].y, 100 - 3.5f - 0.5f, 1e-4);
+}
+
+TEST_F(TextDrawTest, FontOfHeightZeroCannotBeScaledSoDrawsNothingUnlessSizeIsNegative) {
+    DxSetFont("Face", 0, 0);
+    for (int size : {0, 16, INT_MAX})
+        EXPECT_EQ(DxRotateMes("ab", 300, 100, 0.5f, size, 0.5f, 255, 255, 255, 255), 0);
+    EXPECT_TRUE(Frame().empty());
+    DxRotateMes("ab", 300, 100, 0.5f, -1, 0.5f, 255, 255, 255, 255);
+    EXPECT_EQ(Frame().size(), 2u);
+}
+
+TEST_F(TextDrawTest, EmptyNullOrFontlessTextDrawsNothingAndMakesNoGlyph) {
+    for (const char* text : {static_cast<const char*>(nullptr), ""}) {
+        EXPECT_EQ(DxPlainMes(text, 0, 0, 0.5f, 255, 255, 255, 255), 0);
+        EXPECT_EQ(DxCenterMes(text, 0, 0, 0.5f, 255, 255, 255, 255), 0);
+        EXPECT_EQ(DxRotateMes(text, 0, 0, 0.5f, 16, 1.0f, 255, 255, 255, 255), 0);
+    }
+    EXPECT_EQ(DxPlainMes("abc", 0, 0, 0.5f, 255, 255, 255, 255), 0);  // no font yet
+    DxSetFont("Face", 16, 0);
+    for (const char* text : {static_cast<const char*>(nullptr), ""}) {
+        DxPlainMes(text, 0, 0, 0.5f, 255, 255, 255, 255);
+        DxCenterMes(text, 0, 0, 0.5f, 255, 255, 255, 255);
+        DxRotateMes(text, 0, 0, 0.5f, 16, 1.0f, 255, 255, 255, 255);
+    }
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_TRUE(fake->fonts.calls.empty());
+}
+
+TEST_F(TextDrawTest, ControlCharactersAndALoneLeadByteAreCharactersOnTheSameLine) {
+    Advance('\n', 5);
+    Advance(0x82, 4);
+    DxSetFont("Face", 16, 0);
+    DxPlainMes("a\nb\x82", 10, 20, 0.5f, 255, 255, 255, 255);
+    const auto quads = Frame();
+    ASSERT_EQ(quads.size(), 4u);
+    EXPECT_FLOAT_EQ(Of(quads, TextureOf('\n'))[0].Left(), 17);
+    EXPECT_FLOAT_EQ(Of(quads, TextureOf('b'))[0].Left(), 22);
+    EXPECT_FLOAT_EQ(Of(quads, TextureOf(0x82))[0].Left(), 29);
+    for (const Quad& q : quads)
+        EXPECT_FLOAT_EQ(q.Top(), 20);
+    EXPECT_NE(std::find(fake->fonts.calls.begin(), fake->fonts.calls.end(),
+                        "GlyphOutline(1,0x82,6,0,null)"),
+              fake->fonts.calls.end());
+}
+
+TEST_F(TextDrawTest, AGlyphThatCouldNotBeMadeKeepsItsPlaceAndDrawsNothing) {
+    fake->fonts.failingCodes = {'q'};
+    DxSetFont("Face", 16, 0);
+    DxPlainMes("aqb", 10, 20, 0.5f, 255, 255, 255, 255);
+    const auto quads = Frame();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(Of(quads, TextureOf('b'))[0].Left(), 10 + 7 + 6);  // 'q' took the average
+}
+
+TEST_F(TextDrawTest, WarmLinesCostOneQuadPerCharacterAndNoGdiWork) {
+    Advance(0x82a0, 14);
+    DxSetFont("Face", 16, 0);
+    const char* line =
+        "abc\x82\xa0"
+        "abc";
+    DxPlainMes(line, 0, 0, 0.5f, 255, 255, 255, 255);
+    DxCenterMes(line, 320, 240, 0.5f, 255, 255, 255, 255);
+    Frame();
+    const size_t calls = fake->fonts.calls.size();
+    const size_t textures = Device().CallsStartingWith("CreateTexture").size();
+    for (int frame = 0; frame < 3; ++frame) {
+        DxPlainMes(line, 0, 0, 0.5f, 255, 255, 255, 255);
+        DxCenterMes(line, 320, 240, 0.5f, 255, 255, 255, 255);
+        DxRotateMes(line, 320, 240, 0.5f, 24, 0.3f, 255, 255, 255, 255);
+        EXPECT_EQ(Frame().size(), 21u);
+    }
+    EXPECT_EQ(fake->fonts.calls.size(), calls);
+    EXPECT_EQ(Device().CallsStartingWith("CreateTexture").size(), textures);
+
+    // After a device loss the next line makes its textures again, on the same glyph records.
+    const tavro::FONTTEXSINGLE* a = Font()->glyphs['a'];
+    Device().presentResults.push_back(tavro::kFail);
+    DxEndDraw();
+    DxPlainMes(line, 0, 0, 0.5f, 255, 255, 255, 255);
+    EXPECT_EQ(Frame().size(), 7u);
+    EXPECT_EQ(Font()->glyphs['a'], a);
+    EXPECT_EQ(Device().CallsStartingWith("CreateTexture").size(), textures + 4);
+}
+
+TEST_F(TextDrawTest, ExtremeHostNumbersNeitherOverflowNorCrash) {
+    DxSetFont("Face", 1, 0);
+    const std::string longLine(2000, 'a');
+    EXPECT_EQ(DxPlainMes(longLine.c_str(), INT_MAX - 5, INT_MAX, 0.5f, 255, 255, 255, 255), 0);
+    EXPECT_EQ(DxCenterMes(longLine.c_str(), INT_MIN, INT_MIN, 0.5f, 255, 255, 255, 255), 0);
+    EXPECT_EQ(DxRotateMes(longLine.c_str(), 0, 0, 0.5f, INT_MAX, NAN, 255, 255, 255, 255), 0);
+    EXPECT_EQ(Frame().size(), 6000u);
+}
+
+TEST_F(TextDrawTest, NoContextOrNoDeviceFails) {
+    DxCoda();
+    fake->debug.lines.clear();
+    EXPECT_EQ(DxPlainMes("a", 0, 0, 0, 0, 0, 0, 0), TAVRO_E_FAIL);
+    EXPECT_EQ(DxCenterMes("a", 0, 0, 0, 0, 0, 0, 0), TAVRO_E_FAIL);
+    EXPECT_EQ(DxRotateMes("a", 0, 0, 0, 0, 0, 0, 0, 0, 0), TAVRO_E_FAIL);
+    EXPECT_EQ(fake->debug.lines.size(), 3u);
+    fake->graphics.createFails = true;  // a context whose set-up failed
+    DxInit(static_cast<HWND>(fake->windows.NewWindow()), 640, 480, 0);
+    EXPECT_EQ(DxSetFont("Face", 16, 0), 0);
+    EXPECT_EQ(DxPlainMes("a", 0, 0, 0, 0, 0, 0, 0), TAVRO_E_FAIL);
+}
+
+}  // namespace
