@@ -1,0 +1,289 @@
+// Text on a real device with real GDI glyphs (IPA Gothic under code page 932): ink where GDI's
+// own TextOutA puts it, centring, rotation, coverage and a device reset in between.
+#include <cmath>
+
+#include "harness.h"
+#include "window.h"
+
+namespace {
+
+const char kFace[] = "IPAGothic";
+constexpr int kHeight = 16;
+// "Tavro テキスト 2D" in code page 932.
+const char kLine[] = "Tavro \x83\x65\x83\x4c\x83\x58\x83\x67 2D";
+const char kBlackSquare[] = "\x81\xa1";  // ■, fully covered inside
+
+using GMode = int TAVRO_API(int, int);
+
+struct Text {
+    decltype(&DxInit) init = E2E_EXPORT(DxInit);
+    decltype(&DxStartDraw) start = E2E_EXPORT(DxStartDraw);
+    decltype(&DxEndDraw) end = E2E_EXPORT(DxEndDraw);
+    decltype(&DxCoda) coda = E2E_EXPORT(DxCoda);
+    decltype(&DxChangeWindow) change = E2E_EXPORT(DxChangeWindow);
+    decltype(&DxSaveScreenshot) save = E2E_EXPORT(DxSaveScreenshot);
+    decltype(&DxSetFont) setFont = E2E_EXPORT(DxSetFont);
+    decltype(&DxReleaseFont) releaseFont = E2E_EXPORT(DxReleaseFont);
+    decltype(&DxPlainMes) plain = E2E_EXPORT(DxPlainMes);
+    decltype(&DxCenterMes) center = E2E_EXPORT(DxCenterMes);
+    decltype(&DxRotateMes) rotate = E2E_EXPORT(DxRotateMes);
+    GMode* mode = e2e::Get<GMode>("DxGMode");
+    bool ok() const {
+        return init && start && end && coda && change && save && setFont && releaseFont && plain &&
+               center && rotate && mode;
+    }
+
+    // Draws one frame on black with alpha blending and reads it back.
+    template <typename Draw>
+    e2e::Image Capture(Draw draw) {
+        const std::string path = e2e::TempPath("text", "bmp");
+        if (save(path.c_str()) != 0)
+            return {};
+        start(0, 0, 0);
+        mode(1, 255);
+        draw();
+        end();
+        e2e::Image image = e2e::ReadBmp(path);
+        DeleteFileA(path.c_str());
+        return image;
+    }
+};
+
+struct Box {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // inclusive
+    bool empty() const { return left > right; }
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+// The box of the pixels whose green exceeds the threshold, within columns [x0, x1).
+template <typename Pixel>
+Box Ink(int width, int height, Pixel pixel, int x0 = 0, int x1 = INT_MAX) {
+    Box b;
+    for (int y = 0; y < height; ++y) {
+        for (int x = x0 < 0 ? 0 : x0; x < width && x < x1; ++x) {
+            if (((pixel(x, y) >> 8) & 0xFF) > 0x60) {
+                b.left = x < b.left ? x : b.left;
+                b.right = x > b.right ? x : b.right;
+                b.top = y < b.top ? y : b.top;
+                b.bottom = y > b.bottom ? y : b.bottom;
+            }
+        }
+    }
+    return b;
+}
+Box Ink(const e2e::Image& image, int x0 = 0, int x1 = INT_MAX) {
+    return Ink(
+        image.width, image.height, [&](int x, int y) { return image.At(x, y); }, x0, x1);
+}
+
+bool Near(const Box& a, const Box& b, int slack) {
+    return std::abs(a.left - b.left) <= slack && std::abs(a.right - b.right) <= slack &&
+           std::abs(a.top - b.top) <= slack && std::abs(a.bottom - b.bottom) <= slack;
+}
+
+std::string Describe(const Box& b) {
+    return "(" + std::to_string(b.left) + "," + std::to_string(b.top) + ")-(" +
+           std::to_string(b.right) + "," + std::to_string(b.bottom) + ")";
+}
+
+#define E2E_CHECK_BOX(actual, expected, slack)                                     \
+    do {                                                                           \
+        if (Near(actual, expected, slack)) {                                       \
+            e2e::Pass();                                                           \
+        } else {                                                                   \
+            e2e::Fail(__FILE__, __LINE__,                                          \
+                      "ink " + Describe(actual) + ", want " + Describe(expected)); \
+        }                                                                          \
+    } while (0)
+
+// The same text drawn by GDI itself: TextOutA in the same font, white on black, into a memory
+// bitmap, with the pen position of every character.
+struct GdiLine {
+    int width, height;
+    std::vector<uint32_t> pixels;
+    std::vector<int> pens;  // pen x of each character, then the end of the line
+    int cellHeight = 0;
+
+    GdiLine(const char* text, int x, int y, int w, int h) : width(w), height(h) {
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        ReleaseDC(nullptr, screen);
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;  // top row first
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+        HFONT font =
+            CreateFontA(-kHeight, 0, 0, 0, 0, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_ONLY_PRECIS,
+                        CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH | FF_MODERN, kFace);
+        HGDIOBJ oldFont = SelectObject(dc, font);
+        RECT all{0, 0, w, h};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(255, 255, 255));
+        TextOutA(dc, x, y, text, static_cast<int>(strlen(text)));
+        GdiFlush();
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        cellHeight = tm.tmHeight;
+        for (const char* p = text;; p = CharNextExA(932, p, 0)) {
+            SIZE size{};
+            GetTextExtentPoint32A(dc, text, static_cast<int>(p - text), &size);
+            pens.push_back(x + size.cx);
+            if (!*p)
+                break;
+        }
+        const auto* px = static_cast<const uint32_t*>(bits);
+        pixels.assign(px, px + static_cast<size_t>(w) * h);
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
+        SelectObject(dc, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    Box Ink(int x0 = 0, int x1 = INT_MAX) const {
+        return ::Ink(
+            width, height, [&](int x, int y) { return pixels[y * width + x]; }, x0, x1);
+    }
+};
+
+}  // namespace
+
+E2E_TEST(PlainMesPutsInkWhereGdiPutsItCharacterByCharacter) {
+    Text t;
+    if (!t.ok())
+        return;
+    e2e::TestWindow window(1024, 768);
+    t.init(window.hwnd(), 1024, 768, 0);
+    E2E_CHECK_EQ(t.setFont(kFace, kHeight, 0), 0);
+    const int x = 100, y = 120;
+    const e2e::Image image =
+        t.Capture([&] { E2E_CHECK_EQ(t.plain(kLine, x, y, 0.5f, 255, 255, 255, 255), 0); });
+    E2E_CHECK_EQ(image.width, 1024);
+    const GdiLine gdi(kLine, x, y, 1024, 768);
+    E2E_CHECK_EQ(gdi.pens.size(), 14);  // 13 characters
+    E2E_CHECK_BOX(Ink(image), gdi.Ink(), 1);
+    // Each character within its own advance, where both pens stand; the spaces have no ink.
+    for (size_t i = 0; i + 1 < gdi.pens.size(); ++i) {
+        const Box ours = Ink(image, gdi.pens[i], gdi.pens[i + 1]);
+        const Box theirs = gdi.Ink(gdi.pens[i], gdi.pens[i + 1]);
+        E2E_CHECK_EQ(ours.empty(), theirs.empty());
+        if (!ours.empty() && !theirs.empty())
+            E2E_CHECK_BOX(ours, theirs, 1);
+    }
+    t.coda();
+}
+
+E2E_TEST(CenterMesCentresTheLineAndRotateMesTurnsEachCharacterInPlace) {
+    Text t;
+    if (!t.ok())
+        return;
+    e2e::TestWindow window(1024, 768);
+    t.init(window.hwnd(), 1024, 768, 0);
+    t.setFont(kFace, kHeight, 0);
+    const GdiLine gdi(kLine, 0, 0, 1024, 768);
+    const int total = gdi.pens.back();
+    const int cell = gdi.cellHeight;
+
+    // Centred on (512, 384): the same ink as the line drawn from its top-left corner at
+    // (512 - (total + 1) / 2, 384 - (cell + 1) / 2).
+    const e2e::Image plain = t.Capture([&] {
+        t.plain(kLine, 512 - (total + 1) / 2, 384 - (cell + 1) / 2, 0.5f, 255, 255, 255, 255);
+    });
+    const e2e::Image centred =
+        t.Capture([&] { t.center(kLine, 512, 384, 0.5f, 255, 255, 255, 255); });
+    const Box line = Ink(centred);
+    E2E_CHECK_BOX(line, Ink(plain), 0);
+    E2E_CHECK(std::abs((line.left + line.right) / 2 - 512) <= 2);
+
+    // An L turned a quarter clockwise about its own centre: its ink box turns with it.
+    const e2e::Image upright =
+        t.Capture([&] { t.center("L", 512, 384, 0.5f, 255, 255, 255, 255); });
+    const e2e::Image turned =
+        t.Capture([&] { t.rotate("L", 512, 384, 0.5f, -1, 3.14159265f / 2, 255, 255, 255, 255); });
+    const Box u = Ink(upright), r = Ink(turned);
+    E2E_CHECK(!u.empty() && !r.empty());
+    E2E_CHECK(std::abs(r.width() - u.height()) <= 2);
+    E2E_CHECK(std::abs(r.height() - u.width()) <= 2);
+    // The L's foot (bottom right when upright) is at the left when turned clockwise: the most
+    // ink is in its left column.
+    auto columnInk = [&](int column) {
+        int n = 0;
+        for (int yy = r.top; yy <= r.bottom; ++yy)
+            n += ((turned.At(column, yy) >> 8) & 0xFF) > 0x60;
+        return n;
+    };
+    E2E_CHECK(columnInk(r.left) > columnInk(r.right));
+    // Turned in place: the centre of the ink stays near the point.
+    E2E_CHECK(std::abs((r.left + r.right) / 2 - 512) <= 3);
+    E2E_CHECK(std::abs((r.top + r.bottom) / 2 - 384) <= 3);
+
+    // A line of turned characters keeps its centres on the horizontal line.
+    const e2e::Image turnedLine = t.Capture(
+        [&] { t.rotate(kLine, 512, 384, 0.5f, -1, 3.14159265f / 2, 255, 255, 255, 255); });
+    const Box tl = Ink(turnedLine);
+    E2E_CHECK(std::abs((tl.left + tl.right) / 2 - 512) <= 3);
+    E2E_CHECK(tl.bottom - tl.top < 2 * cell);
+    t.coda();
+}
+
+E2E_TEST(FullCoverageReadsAsAlpha251ScaledByTheVertexColour) {
+    Text t;
+    if (!t.ok())
+        return;
+    e2e::TestWindow window(1024, 768);
+    t.init(window.hwnd(), 1024, 768, 0);
+    t.setFont(kFace, 32, 0);
+    struct Case {
+        int r, g, b, a;
+    } cases[] = {{255, 255, 255, 255}, {200, 100, 50, 255}, {200, 100, 50, 128}};
+    Box box;
+    for (const auto& c : cases) {
+        const e2e::Image image =
+            t.Capture([&] { t.center(kBlackSquare, 512, 384, 0.5f, c.r, c.g, c.b, c.a); });
+        if (box.empty())
+            box = Ink(image);  // from the white square
+        if (box.empty() || box.width() < 8) {
+            E2E_CHECK(false);
+            break;
+        }
+        // The square's middle: full coverage, alpha 251 of 255, times the vertex alpha.
+        const uint32_t p = image.At((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        const double alpha = 251.0 / 255.0 * c.a / 255.0;
+        const int want[] = {static_cast<int>(c.r * alpha), static_cast<int>(c.g * alpha),
+                            static_cast<int>(c.b * alpha)};
+        const int got[] = {static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
+                           static_cast<int>(p & 0xFF)};
+        for (int k = 0; k < 3; ++k) {
+            if (std::abs(got[k] - want[k]) > 1)
+                E2E_CHECK_EQ(got[k], want[k]);
+        }
+    }
+    t.coda();
+}
+
+E2E_TEST(TextStillDrawsAfterAFullScreenSwitchAndAReleasedFontRemakesItsGlyphs) {
+    Text t;
+    if (!t.ok())
+        return;
+    e2e::TestWindow window(1024, 768);
+    t.init(window.hwnd(), 1024, 768, 0);
+    t.setFont(kFace, kHeight, 0);
+    auto draw = [&] { t.plain(kLine, 100, 120, 0.5f, 255, 255, 255, 255); };
+    const Box before = Ink(t.Capture(draw));
+    E2E_CHECK(!before.empty());
+    E2E_CHECK_EQ(t.change(1), 0);
+    window.Pump();
+    E2E_CHECK_EQ(t.change(0), 0);
+    window.Pump();
+    E2E_CHECK_BOX(Ink(t.Capture(draw)), before, 0);
+    // Released while current: it stays current and makes its glyphs again.
+    E2E_CHECK_EQ(t.releaseFont(kFace, kHeight, 0), 0);
+    E2E_CHECK_BOX(Ink(t.Capture(draw)), before, 0);
+    t.coda();
+}
