@@ -9,7 +9,6 @@ namespace {
 struct Node {
     QUADVERTEX v[4];
     gfx::Texture* texture;
-    int32_t blend;
 };
 std::vector<Node>& Nodes(const SpriteBatch* b) {
     static std::vector<std::pair<const SpriteBatch*, std::vector<Node>>> all;
@@ -26,8 +25,8 @@ SpriteBatch::SpriteBatch() = default;
 SpriteBatch::~SpriteBatch() {
     Nodes(this).clear();
 }
-bool SpriteBatch::Insert(const QUADVERTEX* v, gfx::Texture* texture, int32_t blend) {
-    Node n{{v[0], v[1], v[2], v[3]}, texture, blend};
+bool SpriteBatch::Insert(const QUADVERTEX* v, gfx::Texture* texture, int32_t) {
+    Node n{{v[0], v[1], v[2], v[3]}, texture};
     Nodes(this).push_back(n);
     return true;
 }
@@ -36,10 +35,6 @@ QUADVERTEX* SpriteBatch::LastQuad() {
 }
 void SpriteBatch::Flush(gfx::Device* device) {
     for (Node& n : Nodes(this)) {
-        device->SetRenderState(gfx::kRsSrcBlend, n.blend ? gfx::kBlendSrcAlpha : gfx::kBlendOne);
-        device->SetRenderState(gfx::kRsDestBlend,
-                               n.blend == 1 ? gfx::kBlendInvSrcAlpha
-                                            : (n.blend == 2 ? gfx::kBlendOne : gfx::kBlendZero));
         device->SetTexture(0, n.texture);
         device->DrawPrimitiveUP(gfx::kPtTriangleFan, 2, n.v, sizeof(QUADVERTEX));
     }
