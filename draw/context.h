@@ -76,15 +76,6 @@ class D2DRAW final : public D3DObj {
     void AppendMessage(const char* text);
     // Saves the next completed frame to fileName; false for an unknown image type.
     bool RequestScreenshot(const char* fileName);
-    // Queue one textured quad centred at (centreX, centreY), sampling texels (0, 0) to
-    // (width, height) of a texWidth x texHeight texture unscaled; the rotated form samples
-    // (srcWidth, srcHeight) texels onto width x height, turned by angle radians about its centre.
-    HResult GTexQuad(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight, int32_t centreX,
-                     int32_t centreY, float z, int32_t width, int32_t height, uint32_t colour);
-    HResult GTexQuadRotate(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight,
-                           int32_t centreX, int32_t centreY, float z, int32_t width,
-                           int32_t height, float angle, int32_t srcWidth, int32_t srcHeight,
-                           uint32_t colour);
     // The text drawer, made and put on the informed list on first use; null when it could not be
     // allocated.
     D2TEXTDRAW* GetTextDraw();
