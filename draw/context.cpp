@@ -82,6 +82,7 @@ D2DRAW::~D2DRAW() {
     // they go while the device still exists.
     informed.DeleteAll();
     batch.Clear();
+    textures.ReleaseAll();
     if (device) {
         device->SetTexture(0, nullptr);
         quadTexture = nullptr;
@@ -109,6 +110,8 @@ bool D2DRAW::Init(WindowHandle window_, int32_t width, int32_t height, bool full
         return false;
     if (!SetupDevice(window_, width, height, fullScreen_))
         return false;
+    if (!textures.device)
+        textures.device = device;
     ApplyRenderStates();
     scaled = (presentParams.BackBufferWidth == static_cast<uint32_t>(logicalWidth) &&
               presentParams.BackBufferHeight == static_cast<uint32_t>(logicalHeight))
@@ -302,7 +305,7 @@ HResult D2DRAW::StartDraw(uint32_t clearColour) {
 }
 
 bool D2DRAW::EndDraw() {
-    batch.Flush(device);
+    GExecute();
     informed.EndFramePass();
     device->EndScene();
     SaveScreenshotIfRequested();
