@@ -3,6 +3,7 @@
  * library, as a game would. Options: "--seconds N" closes it after N seconds, "--screenshot FILE"
  * saves a frame (.png or .bmp) shortly before it closes.
  */
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,6 +14,8 @@
 #define DEMO_WIDTH 640
 #define DEMO_HEIGHT 480
 #define TIMER_QUIT 1
+#define ORB_SLOT 0
+#define ORB_COUNT 24
 
 /* Click targets, hit-tested with the library's rectangle exports. */
 static const RECT targets[] = {
@@ -57,6 +60,48 @@ static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARA
             return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+/* Loads the sprite image that ships beside the executable. */
+static void LoadSprites(void) {
+    char path[MAX_PATH];
+    char* slash;
+    GetModuleFileNameA(NULL, path, MAX_PATH);
+    slash = strrchr(path, '\\');
+    if (slash) {
+        strcpy(slash + 1, "orb.png");
+    } else {
+        strcpy(path, "orb.png");
+    }
+    DxGLoad(path, ORB_SLOT);
+}
+
+/* One frame's sprites: opaque target panels behind, blended orbs on Lissajous paths in front,
+ * and a few spinning additive ones on top. */
+static void DrawScene(DWORD ms) {
+    float t = (float)ms / 1000.0f;
+    int i;
+    DxGMode(0, 0);
+    for (i = 0; i < 3; ++i) {
+        const RECT* r = &targets[i];
+        int shade = 60 + (hits[i] * 40) % 160;
+        DxGFill((r->left + r->right) / 2, (r->top + r->bottom) / 2, 0.9f, r->right - r->left,
+                r->bottom - r->top, shade, 40, 120 - shade / 3, 255);
+    }
+    DxGMode(1, 230);
+    for (i = 0; i < ORB_COUNT; ++i) {
+        float phase = (float)i * 0.7f;
+        int x = DEMO_WIDTH / 2 + (int)(250.0f * sinf(t * 0.9f + phase));
+        int y = 300 + (int)(140.0f * sinf(t * 1.3f + phase * 1.7f));
+        DxGCopy(x, y, 0.5f - (float)i * 0.01f, ORB_SLOT, 0, 0, 64, 64);
+    }
+    DxGMode(2, 255);
+    for (i = 0; i < 4; ++i) {
+        int x = 120 + i * 130;
+        int size = 48 + (int)(16.0f * sinf(t * 2.0f + (float)i));
+        DxGRotate(x, 200, 0.3f, size, size, t * (1.0f + 0.5f * (float)i), ORB_SLOT, 0, 0, 64, 64);
+    }
+    DxGMode(0, 0);
 }
 
 /* The clear colour of a frame: a slow cycle through the hues. */
@@ -118,6 +163,7 @@ int main(int argc, char** argv) {
 
     /* The library draws into the window from now on, in a 640 x 480 logical space. */
     DxInit(window, DEMO_WIDTH, DEMO_HEIGHT, 0);
+    LoadSprites();
 
     /* A click in the middle of the second target, as if the player had made it. */
     centre.x = 320;
@@ -146,6 +192,7 @@ int main(int argc, char** argv) {
         }
         FrameColour(now, &r, &g, &b);
         DxStartDraw(r, g, b);
+        DrawScene(now);
         DxEndDraw();
         Sleep(15);
     }

@@ -85,6 +85,7 @@ D2DRAW::~D2DRAW() {
     informed.DeleteAll();
     textDraw = nullptr;
     batch.Clear();
+    textures.ReleaseAll();
     if (device) {
         device->SetTexture(0, nullptr);
         quadTexture = nullptr;
@@ -112,6 +113,8 @@ bool D2DRAW::Init(WindowHandle window_, int32_t width, int32_t height, bool full
         return false;
     if (!SetupDevice(window_, width, height, fullScreen_))
         return false;
+    if (!textures.device)
+        textures.device = device;
     ApplyRenderStates();
     scaled = (presentParams.BackBufferWidth == static_cast<uint32_t>(logicalWidth) &&
               presentParams.BackBufferHeight == static_cast<uint32_t>(logicalHeight))
@@ -305,7 +308,7 @@ HResult D2DRAW::StartDraw(uint32_t clearColour) {
 }
 
 bool D2DRAW::EndDraw() {
-    batch.Flush(device);
+    GExecute();
     informed.EndFramePass();
     device->EndScene();
     SaveScreenshotIfRequested();

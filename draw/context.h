@@ -8,6 +8,7 @@
 
 #include "draw/informed.h"
 #include "draw/sprite_batch.h"
+#include "draw/textures.h"
 #include "platform/platform.h"
 
 namespace tavro {
@@ -82,6 +83,25 @@ class D2DRAW final : public D3DObj {
 
     Platform& platform() { return platform_; }
 
+    // Queueing one quad; each returns 0, or E_FAIL when the batch could not grow. Positions and
+    // sizes are logical; the exported ones place a quad by its centre.
+    HResult GFill(int32_t x, int32_t y, float z, int32_t width, int32_t height, uint32_t colour);
+    HResult GFillRect(int32_t left, int32_t top, float z, int32_t width, int32_t height,
+                      uint32_t colour);
+    HResult GTexQuad(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight, int32_t centreX,
+                     int32_t centreY, float z, int32_t width, int32_t height, uint32_t colour);
+    HResult GTexQuadRotate(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight,
+                           int32_t centreX, int32_t centreY, float z, int32_t width, int32_t height,
+                           float angle, int32_t srcWidth, int32_t srcHeight, uint32_t colour);
+    HResult GCopy(int32_t slot, int32_t x, int32_t y, float z, int32_t srcX, int32_t srcY,
+                  int32_t width, int32_t height);
+    HResult GRotate(int32_t slot, int32_t x, int32_t y, float z, int32_t width, int32_t height,
+                    float angle, int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight);
+    // Draws and empties the batch; 0.
+    HResult GExecute();
+    // DxGMode: the blend mode and the colour of later copies.
+    void SetMode(int32_t newBlendMode, int32_t alpha);
+
     gfx::Direct3D* d3d = nullptr;
     gfx::Device* device = nullptr;
     gfx::PresentParams presentParams{};
@@ -101,10 +121,20 @@ class D2DRAW final : public D3DObj {
     uint32_t quadTexHeight = 1;
     SpriteBatch batch;
     uint8_t scaled = 0;
+    D3DTEX textures;
     D2DRAWINFORMEDLIST informed;
     D2TEXTDRAW* textDraw = nullptr;
 
   private:
+    struct Source {
+        float x, y, width, height;
+    };
+    // Computes the four vertices of a quad (half-pixel shift, scaling, rotation) and queues it
+    // with the current quad texture and blend mode.
+    HResult QueueQuad(float cx, float cy, float z, float width, float height, Source source,
+                      uint32_t colour, const float* angle);
+    // Sets the quad texture from a slot; an invalid or empty slot gives an untextured quad.
+    void UseSlot(int32_t slot);
     void ApplyRenderStates();
     void SaveScreenshotIfRequested();
 

@@ -1,20 +1,368 @@
-// Placeholder until the batch lands: queues nothing.
 #include "draw/sprite_batch.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <xmmintrin.h>
+#endif
 
 namespace tavro {
 
+namespace {
+
+constexpr size_t kInitialCapacity = 1024;
+// Item::index is 32 bits.
+constexpr size_t kMaxCapacity = UINT32_MAX;
+
+constexpr unsigned kDigitBits = 8;
+constexpr uint32_t kDigitMask = (1u << kDigitBits) - 1;
+constexpr size_t kBuckets = size_t{1} << kDigitBits;
+constexpr unsigned kTextureBits = sizeof(uintptr_t) * 8;
+constexpr size_t kMaxItemPasses = (kTextureBits + 32 + kDigitBits - 1) / kDigitBits;
+constexpr size_t kMaxPackedPasses = 64 / kDigitBits;
+// How far ahead of the gather the quads are fetched: enough to cover a trip to L3.
+constexpr size_t kPrefetchAhead = 16;
+
+inline void Prefetch(const void* p) {
+#if defined(_MSC_VER) && !defined(__clang__)
+    _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0);
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
+// The storage only ever holds trivially copyable records, so realloc may move them.
+template <class T>
+bool Resize(T*& p, size_t count) noexcept {
+    if (count > SIZE_MAX / sizeof(T))
+        return false;
+    void* q = std::realloc(p, count * sizeof(T));
+    if (!q)
+        return false;
+    p = static_cast<T*>(q);
+    return true;
+}
+
+template <class T>
+unsigned LowestBit(T v) {
+    if (v == 0)
+        return 0;
+    unsigned n = 0;
+    while (!(v & 1)) {
+        v >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+template <class T>
+unsigned BitWidth(T v) {
+    unsigned n = 0;
+    while (v) {
+        v >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+// The run of bits from the lowest to the highest that differs; outside it every quad agrees.
+struct Window {
+    unsigned low, width;
+};
+template <class T>
+Window WindowOf(T diff) {
+    const unsigned low = LowestBit(diff);
+    return Window{low, BitWidth(diff) - low};
+}
+inline uint64_t Extract(uint64_t v, Window w) {
+    if (w.width == 0)
+        return 0;
+    const uint64_t mask = w.width >= 64 ? ~uint64_t{0} : (uint64_t{1} << w.width) - 1;
+    return (v >> w.low) & mask;
+}
+inline uint64_t ShiftUp(uint64_t v, unsigned bits) {
+    return bits >= 64 ? 0 : v << bits;
+}
+
+void SetBlend(gfx::Device* device, int32_t mode) {
+    uint32_t src, dest;
+    switch (mode) {
+        case 0:
+            src = gfx::kBlendOne;
+            dest = gfx::kBlendZero;
+            break;
+        case 1:
+            src = gfx::kBlendSrcAlpha;
+            dest = gfx::kBlendInvSrcAlpha;
+            break;
+        case 2:
+            src = gfx::kBlendSrcAlpha;
+            dest = gfx::kBlendOne;
+            break;
+        default:
+            return;  // other modes keep whatever factors the previous quad left
+    }
+    device->SetRenderState(gfx::kRsSrcBlend, src);
+    device->SetRenderState(gfx::kRsDestBlend, dest);
+}
+
+void SetTexture(gfx::Device* device, gfx::Texture* texture) {
+    device->SetTexture(0, texture);
+    const uint32_t op = texture ? gfx::kTopModulate : gfx::kTopSelectArg2;
+    device->SetTextureStageState(0, gfx::kTssAlphaOp, op);
+    device->SetTextureStageState(0, gfx::kTssColorOp, op);
+}
+
+// Exclusive prefix sums of one digit's counts.
+void Offsets(const uint32_t counts[kBuckets], uint32_t offsets[kBuckets]) {
+    uint32_t sum = 0;
+    for (size_t b = 0; b < kBuckets; ++b) {
+        offsets[b] = sum;
+        sum += counts[b];
+    }
+}
+
+}  // namespace
+
 SpriteBatch::SpriteBatch() = default;
-SpriteBatch::~SpriteBatch() = default;
-bool SpriteBatch::Insert(const QUADVERTEX*, gfx::Texture*, int32_t) {
-    return false;
+
+SpriteBatch::~SpriteBatch() {
+    std::free(quadBlock_);
+    std::free(items_);
+    std::free(spare_);
+    std::free(scratch_);
+    std::free(indices_);
 }
+
+bool SpriteBatch::Grow() noexcept {
+    size_t max = kMaxCapacity;
+    if (limit_ != 0)
+        max = std::min(max, limit_);
+    if (capacity_ >= max)
+        return false;
+    const size_t capacity = std::min(capacity_ == 0 ? kInitialCapacity : capacity_ * 2, max);
+    if (capacity > (SIZE_MAX - alignof(Quad)) / sizeof(Quad))
+        return false;
+    const size_t perCall = std::min(capacity, kMaxQuadsPerCall);
+
+    // realloc cannot keep the 64-byte alignment, so the quads move by hand.
+    void* block = std::malloc(capacity * sizeof(Quad) + alignof(Quad));
+    if (!block)
+        return false;
+    const auto address = reinterpret_cast<uintptr_t>(block);
+    auto* quads =
+        reinterpret_cast<Quad*>((address + alignof(Quad) - 1) & ~uintptr_t{alignof(Quad) - 1});
+    // A failure part way leaves some blocks larger than capacity_ says; they stay valid and the
+    // next attempt grows them again.
+    if (!Resize(items_, capacity) || !Resize(spare_, capacity) || !Resize(scratch_, perCall * 4) ||
+        !Resize(indices_, perCall * 6)) {
+        std::free(block);
+        return false;
+    }
+    if (size_ != 0)
+        std::memcpy(static_cast<void*>(quads), quads_, size_ * sizeof(Quad));
+    std::free(quadBlock_);
+    quadBlock_ = block;
+    quads_ = quads;
+
+    for (size_t q = callCapacity_; q < perCall; ++q) {
+        const auto base = static_cast<uint16_t>(q * 4);
+        uint16_t* i = indices_ + q * 6;
+        // The two triangles of the fan 0,1,2,3.
+        i[0] = base;
+        i[1] = static_cast<uint16_t>(base + 1);
+        i[2] = static_cast<uint16_t>(base + 2);
+        i[3] = base;
+        i[4] = static_cast<uint16_t>(base + 2);
+        i[5] = static_cast<uint16_t>(base + 3);
+    }
+    callCapacity_ = perCall;
+    capacity_ = capacity;
+    return true;
+}
+
 QUADVERTEX* SpriteBatch::LastQuad() {
-    return nullptr;
+    return size_ != 0 && lastInserted_ ? quads_[size_ - 1].vertices : nullptr;
 }
-void SpriteBatch::Flush(gfx::Device*) {}
-void SpriteBatch::Clear() {}
+
+// Both sorts are least-significant-digit radix sorts on (key, texture), one pass per 8-bit digit
+// inside the bits in which the quads differ at all. The input is read from the most recent quad
+// back and every pass is stable, so equal quads come out most recent first. Linear for any mix.
+
+// The usual case: key bits, texture bits and quad index fit one 64-bit word (always on Win32),
+// so the passes move 8 bytes a quad. The result holds the indices in the low indexBits.
+const uint64_t* SpriteBatch::SortPacked(unsigned indexBits) {
+    const Window texture = WindowOf(textureDiff_);
+    const Window key = WindowOf(keyDiff_);
+    const unsigned keyShift = indexBits + texture.width;
+    const unsigned sortBits = texture.width + key.width;
+    size_t passCount = 0;
+    unsigned shifts[kMaxPackedPasses];
+    for (unsigned s = 0; s < sortBits; s += kDigitBits)
+        shifts[passCount++] = indexBits + s;
+
+    // spare_ has room for two words a quad: the two halves are the passes' buffers.
+    const size_t n = size_;
+    uint64_t* src = reinterpret_cast<uint64_t*>(spare_);
+    uint64_t* dst = src + n;
+    uint32_t counts[kMaxPackedPasses][kBuckets] = {};
+    for (size_t j = 0; j < n; ++j) {
+        const Item& it = items_[n - 1 - j];
+        const uint64_t v = ShiftUp(Extract(it.key, key), keyShift) |
+                           ShiftUp(Extract(it.texture, texture), indexBits) | it.index;
+        src[j] = v;
+        for (size_t p = 0; p < passCount; ++p)
+            ++counts[p][(v >> shifts[p]) & kDigitMask];
+    }
+    for (size_t p = 0; p < passCount; ++p) {
+        uint32_t offsets[kBuckets];
+        Offsets(counts[p], offsets);
+        const unsigned shift = shifts[p];
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t v = src[i];
+            dst[offsets[(v >> shift) & kDigitMask]++] = v;
+        }
+        std::swap(src, dst);
+    }
+    return src;
+}
+
+// Any mix: textures spread over the whole address space and keys over all 32 bits.
+const SpriteBatch::Item* SpriteBatch::SortItems() {
+    struct Pass {
+        bool onKey;
+        unsigned shift;
+    };
+    Pass passes[kMaxItemPasses];
+    size_t passCount = 0;
+    const Window texture = WindowOf(textureDiff_);
+    const Window key = WindowOf(keyDiff_);
+    for (unsigned s = 0; s < texture.width; s += kDigitBits)
+        passes[passCount++] = {false, texture.low + s};
+    for (unsigned s = 0; s < key.width; s += kDigitBits)
+        passes[passCount++] = {true, key.low + s};
+    auto digit = [](const Item& it, const Pass& pass) {
+        return pass.onKey ? (it.key >> pass.shift) & kDigitMask
+                          : static_cast<uint32_t>(it.texture >> pass.shift) & kDigitMask;
+    };
+
+    const size_t n = size_;
+    uint32_t counts[kMaxItemPasses][kBuckets] = {};
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t p = 0; p < passCount; ++p)
+            ++counts[p][digit(items_[i], passes[p])];
+    }
+    Item* src = items_;
+    Item* dst = spare_;
+    for (size_t p = 0; p < passCount; ++p) {
+        uint32_t offsets[kBuckets];
+        Offsets(counts[p], offsets);
+        if (p == 0) {
+            for (size_t i = n; i-- > 0;)
+                dst[offsets[digit(src[i], passes[p])]++] = src[i];
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                dst[offsets[digit(src[i], passes[p])]++] = src[i];
+        }
+        std::swap(src, dst);
+    }
+    return src;
+}
+
+void SpriteBatch::DrawCall(gfx::Device* device, size_t quads) {
+    device->DrawIndexedPrimitiveUP(gfx::kPtTriangleList, 0, static_cast<uint32_t>(quads * 4),
+                                   static_cast<uint32_t>(quads * 2), indices_, gfx::kFmtIndex16,
+                                   scratch_, sizeof(QUADVERTEX));
+}
+
+// Walks the quads in draw order (indexAt(i) is the i-th one's index), setting states where they
+// change and gathering each run of one state into scratch_ for one call.
+template <class IndexAt>
+void SpriteBatch::Draw(gfx::Device* device, IndexAt indexAt) {
+    const size_t n = size_;
+    // Fresh tracking every flush: the first quad always sets its states.
+    int32_t lastBlend = -1;
+    gfx::Texture* lastTexture = nullptr;
+    bool textureSet = false;
+    size_t run = 0;  // quads gathered for the next call
+    for (size_t i = 0; i < std::min(n, kPrefetchAhead); ++i) {
+        const Quad* ahead = &quads_[indexAt(i)];
+        Prefetch(ahead);
+        Prefetch(reinterpret_cast<const char*>(ahead) + 64);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n) {
+            const Quad* ahead = &quads_[indexAt(i + kPrefetchAhead)];
+            Prefetch(ahead);
+            Prefetch(reinterpret_cast<const char*>(ahead) + 64);
+        }
+        const Quad& q = quads_[indexAt(i)];
+        const bool blendChanges = q.blendMode != lastBlend;
+        const bool textureChanges = !textureSet || q.texture != lastTexture;
+        if (blendChanges || textureChanges) {
+            if (run != 0) {
+                DrawCall(device, run);
+                run = 0;
+            }
+            if (blendChanges) {
+                lastBlend = q.blendMode;
+                SetBlend(device, lastBlend);
+            }
+            if (textureChanges) {
+                lastTexture = q.texture;
+                textureSet = true;
+                SetTexture(device, lastTexture);
+            }
+        }
+        std::memcpy(scratch_ + run * 4, q.vertices, sizeof q.vertices);
+        if (++run == callCapacity_) {
+            DrawCall(device, run);
+            run = 0;
+        }
+    }
+    if (run != 0)
+        DrawCall(device, run);
+}
+
+void SpriteBatch::Flush(gfx::Device* device) {
+    if (size_ == 0)
+        return;
+    // Empty afterwards whatever the device does, a throwing call included.
+    struct EmptyOnExit {
+        SpriteBatch* batch;
+        ~EmptyOnExit() { batch->Empty(); }
+    } emptyOnExit{this};
+    if (!device)
+        return;
+
+    const unsigned indexBits = BitWidth(size_ - 1);
+    const unsigned packedBits = indexBits + WindowOf(textureDiff_).width + WindowOf(keyDiff_).width;
+    if (packedBits <= 64) {
+        const uint64_t* order = SortPacked(indexBits);
+        const uint64_t indexMask = ShiftUp(1, indexBits) - 1;
+        Draw(device, [&](size_t i) { return static_cast<size_t>(order[i] & indexMask); });
+    } else {
+        const Item* order = SortItems();
+        Draw(device, [&](size_t i) { return static_cast<size_t>(order[i].index); });
+    }
+}
+
+void SpriteBatch::Empty() {
+    size_ = 0;
+    lastInserted_ = false;
+    textureDiff_ = 0;
+    keyDiff_ = 0;
+}
+
+void SpriteBatch::Clear() {
+    Empty();
+}
+
 size_t SpriteBatch::Size() const {
-    return 0;
+    return size_;
 }
 
 }  // namespace tavro

@@ -1,7 +1,6 @@
 // The drawing frame on a real window: device set-up, clearing, scaling, window changes and
 // repeated set-up and end of use.
-#include "harness.h"
-#include "window.h"
+#include "frame.h"
 
 namespace {
 
@@ -18,43 +17,11 @@ const char kNullContext[] =
     "D2Draw\x82\xcdNULL\x82\xc5\x82\xb7\x81"
     "BNULL\x82\xaa\x95\xd4\x82\xe8\x82\xdc\x82\xb7\x81I";
 
-struct Frame {
-    decltype(&DxInit) init = E2E_EXPORT(DxInit);
-    decltype(&DxStartDraw) start = E2E_EXPORT(DxStartDraw);
-    decltype(&DxEndDraw) end = E2E_EXPORT(DxEndDraw);
-    decltype(&DxCoda) coda = E2E_EXPORT(DxCoda);
-    decltype(&DxChangeWindow) change = E2E_EXPORT(DxChangeWindow);
-    decltype(&DxSaveScreenshot) save = E2E_EXPORT(DxSaveScreenshot);
-    bool ok() const { return init && start && end && coda && change && save; }
-
-    // Draws one frame cleared to (r, g, b) and reads it back.
-    e2e::Image Capture(int r, int g, int b) {
-        const std::string path = e2e::TempPath("frame", "bmp");
-        if (save(path.c_str()) != 0)
-            return {};
-        start(r, g, b);
-        end();
-        e2e::Image image = e2e::ReadBmp(path);
-        DeleteFileA(path.c_str());
-        return image;
-    }
-};
-
-bool AllPixels(const e2e::Image& image, uint32_t rgb) {
-    if (image.empty())
-        return false;
-    for (uint32_t p : image.pixels) {
-        if ((p & 0xFFFFFFu) != rgb)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 // Run under the host as its debugger: a set-up on a real window, then the null-context message.
 E2E_CHILD(InitAndNullContext) {
-    Frame f;
+    e2e::Frame f;
     if (!f.ok())
         return 2;
     e2e::TestWindow window(640, 480);
@@ -84,7 +51,7 @@ E2E_TEST(SetUpLogsTheHardwareMessageToTheDebugger) {
 }
 
 E2E_TEST(StartDrawClearsWithTheLowByteOfEachComponent) {
-    Frame f;
+    e2e::Frame f;
     if (!f.ok())
         return;
     e2e::TestWindow window(1024, 768);
@@ -95,15 +62,15 @@ E2E_TEST(StartDrawClearsWithTheLowByteOfEachComponent) {
     const e2e::Image b = f.Capture(44, 0, 0);
     E2E_CHECK_EQ(a.width, 1024);
     E2E_CHECK_EQ(a.height, 768);
-    E2E_CHECK(AllPixels(a, 0x2C0000));
-    E2E_CHECK(AllPixels(b, 0x2C0000));
+    E2E_CHECK(e2e::AllPixels(a, 0x2C0000));
+    E2E_CHECK(e2e::AllPixels(b, 0x2C0000));
     const e2e::Image c = f.Capture(0x112, 0x234, 0x356);
-    E2E_CHECK(AllPixels(c, 0x123456));
+    E2E_CHECK(e2e::AllPixels(c, 0x123456));
     f.coda();
 }
 
 E2E_TEST(SmallerLogicalSizeIsScaledToTheModeAndPresents) {
-    Frame f;
+    e2e::Frame f;
     if (!f.ok())
         return;
     e2e::TestWindow window(640, 480);
@@ -112,7 +79,7 @@ E2E_TEST(SmallerLogicalSizeIsScaledToTheModeAndPresents) {
     const e2e::Image image = f.Capture(0, 0x80, 0);
     E2E_CHECK_EQ(image.width, 1024);
     E2E_CHECK_EQ(image.height, 768);
-    E2E_CHECK(AllPixels(image, 0x008000));
+    E2E_CHECK(e2e::AllPixels(image, 0x008000));
     for (int i = 0; i < 3; ++i) {
         E2E_CHECK_EQ(f.start(0, 0, 0), 0);
         E2E_CHECK_EQ(f.end(), 0);
@@ -121,7 +88,7 @@ E2E_TEST(SmallerLogicalSizeIsScaledToTheModeAndPresents) {
 }
 
 E2E_TEST(ChangeWindowAndBackGivesACaptionedWindowOfTheLogicalSize) {
-    Frame f;
+    e2e::Frame f;
     if (!f.ok())
         return;
     e2e::TestWindow window(800, 600);
@@ -140,12 +107,12 @@ E2E_TEST(ChangeWindowAndBackGivesACaptionedWindowOfTheLogicalSize) {
     E2E_CHECK_EQ(client.bottom, 600);
     // Drawing goes on after the switches.
     const e2e::Image image = f.Capture(0, 0, 0xFF);
-    E2E_CHECK(AllPixels(image, 0x0000FF));
+    E2E_CHECK(e2e::AllPixels(image, 0x0000FF));
     f.coda();
 }
 
 E2E_TEST(InitAndCodaCycleOnOneWindow) {
-    Frame f;
+    e2e::Frame f;
     if (!f.ok())
         return;
     e2e::TestWindow window(1024, 768);
@@ -161,7 +128,7 @@ E2E_TEST(InitAndCodaCycleOnOneWindow) {
         f.coda();
     }
     f.init(window.hwnd(), 1024, 768, 0);
-    E2E_CHECK(AllPixels(f.Capture(0x10, 0x20, 0x30), 0x102030));
+    E2E_CHECK(e2e::AllPixels(f.Capture(0x10, 0x20, 0x30), 0x102030));
     f.coda();
     E2E_CHECK_EQ(f.start(0, 0, 0), static_cast<int>(0x80004005));  // no context after DxCoda
 }

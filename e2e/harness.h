@@ -13,8 +13,12 @@
 
 namespace e2e {
 
+// The display size a test needs (the virtual display's only mode): most run on the default.
+constexpr const char* kDefaultScreen = "1024x768";
+
 struct TestCase {
     const char* name;
+    const char* screen;
     std::function<void()> body;
 };
 
@@ -33,8 +37,8 @@ Fn* Get(const char* name) {
 }
 
 struct Registrar {
-    Registrar(const char* name, std::function<void()> body) {
-        Registry().push_back(TestCase{name, std::move(body)});
+    Registrar(const char* name, const char* screen, std::function<void()> body) {
+        Registry().push_back(TestCase{name, screen, std::move(body)});
     }
 };
 
@@ -43,9 +47,12 @@ struct Registrar {
 // The export named like the header's declaration, typed from it, or a failure when missing.
 #define E2E_EXPORT(fn) (e2e::Get<decltype(fn)>(#fn))
 
-#define E2E_TEST(name)                                    \
-    static void name();                                   \
-    static e2e::Registrar name##_registrar(#name, &name); \
+#define E2E_TEST(name) E2E_TEST_ON(name, e2e::kDefaultScreen)
+
+// A test that runs with a display of the given size ("WIDTHxHEIGHT").
+#define E2E_TEST_ON(name, screen)                                 \
+    static void name();                                           \
+    static e2e::Registrar name##_registrar(#name, screen, &name); \
     static void name()
 
 #define E2E_CHECK(cond)                                            \

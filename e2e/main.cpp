@@ -1,5 +1,6 @@
 // The end-to-end host: loads the real tavro.dll, runs every registered test against it, and
 // prints one "N passed, N failed" line. Exits non-zero when anything failed.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -50,10 +51,24 @@ int main(int argc, char** argv) {
     const char* dll = "tavro.dll";
     const char* only = nullptr;
     const char* child = nullptr;
+    const char* screen = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--child") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--list-screens") == 0) {
+            // The display sizes the tests need, one a line, for the script that runs them.
+            std::vector<std::string> seen;
+            for (const auto& test : e2e::Registry()) {
+                if (std::find(seen.begin(), seen.end(), test.screen) == seen.end()) {
+                    seen.push_back(test.screen);
+                    std::printf("%s\n", test.screen);
+                }
+            }
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--child") == 0 && i + 1 < argc) {
             child = argv[++i];
-        if (std::strcmp(argv[i], "--dll") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc) {
+            screen = argv[++i];
+        } else if (std::strcmp(argv[i], "--dll") == 0 && i + 1 < argc) {
             dll = argv[++i];
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
@@ -72,6 +87,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& test : e2e::Registry()) {
         if (only && std::strstr(test.name, only) == nullptr)
+            continue;
+        if (screen && std::strcmp(test.screen, screen) != 0)
             continue;
         e2e::current_name = test.name;
         e2e::current_failed = false;

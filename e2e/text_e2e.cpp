@@ -13,8 +13,6 @@ constexpr int kHeight = 16;
 const char kLine[] = "Tavro \x83\x65\x83\x4c\x83\x58\x83\x67 2D";
 const char kBlackSquare[] = "\x81\xa1";  // ■, fully covered inside
 
-using GMode = int TAVRO_API(int, int);
-
 struct Text {
     decltype(&DxInit) init = E2E_EXPORT(DxInit);
     decltype(&DxStartDraw) start = E2E_EXPORT(DxStartDraw);
@@ -27,7 +25,7 @@ struct Text {
     decltype(&DxPlainMes) plain = E2E_EXPORT(DxPlainMes);
     decltype(&DxCenterMes) center = E2E_EXPORT(DxCenterMes);
     decltype(&DxRotateMes) rotate = E2E_EXPORT(DxRotateMes);
-    GMode* mode = e2e::Get<GMode>("DxGMode");
+    decltype(&DxGMode) mode = E2E_EXPORT(DxGMode);
     bool ok() const {
         return init && start && end && coda && change && save && setFont && releaseFont && plain &&
                center && rotate && mode;

@@ -56,49 +56,6 @@ void TestWindow::Pump() {
     }
 }
 
-Image ReadBmp(const std::string& path) {
-    Image image;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return image;
-    std::vector<uint8_t> data;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        data.insert(data.end(), buf, buf + n);
-    std::fclose(f);
-    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M')
-        return image;
-    auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
-                                     data[at + 3] << 24);
-    };
-    const uint32_t offset = u32(10);
-    const int32_t width = static_cast<int32_t>(u32(18));
-    const int32_t rawHeight = static_cast<int32_t>(u32(22));
-    const int bits = data[28] | data[29] << 8;
-    if (width <= 0 || rawHeight == 0 || (bits != 24 && bits != 32))
-        return image;
-    const int height = rawHeight < 0 ? -rawHeight : rawHeight;
-    const size_t stride = (static_cast<size_t>(width) * (bits / 8) + 3) & ~size_t{3};
-    if (offset + stride * height > data.size())
-        return image;
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const int row = rawHeight < 0 ? y : height - 1 - y;
-        const uint8_t* p = data.data() + offset + stride * row;
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* px = p + x * (bits / 8);
-            const uint32_t a = bits == 32 ? px[3] : 0xFFu;
-            image.pixels[static_cast<size_t>(y) * width + x] =
-                a << 24 | uint32_t{px[2]} << 16 | uint32_t{px[1]} << 8 | px[0];
-        }
-    }
-    return image;
-}
-
 std::string TempPath(const char* stem, const char* extension) {
     static int counter = 0;
     char dir[MAX_PATH];

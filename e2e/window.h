@@ -1,6 +1,5 @@
-// Host-side helpers for the end-to-end tests: a real window with its own procedure, the frame
-// saved through the library's screenshot export and read back, and debug strings captured by
-// running a piece of the host as a debuggee.
+// Host-side helpers for the end-to-end tests: a real window with its own procedure, and debug
+// strings captured by running a piece of the host as a debuggee.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "images.h"
 
 namespace e2e {
 
@@ -26,16 +27,6 @@ class TestWindow {
   private:
     HWND hwnd_;
 };
-
-// A 32-bit image read from a BMP file, rows top first, pixels 0xAARRGGBB (alpha as stored).
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    bool empty() const { return pixels.empty(); }
-};
-Image ReadBmp(const std::string& path);
 
 // A path in the temporary directory, unique per call.
 std::string TempPath(const char* stem, const char* extension);

@@ -75,6 +75,39 @@ void TAVRO_API DxCoda(void);
  * unknown extension. A save that fails later writes a debug string. */
 int TAVRO_API DxSaveScreenshot(const char* fileName);
 
+/* ---- Sprites ----------------------------------------------------------------------------- */
+/* Quads are queued and drawn at the next DxEndDraw (or DxGExecute) in depth order: opaque quads
+ * (blend mode 0) nearest first, then blended ones farthest first; z runs from 0 (near) to 1
+ * (far). Positions are logical pixels; the quads are placed by their centre. Each returns 0, or
+ * TAVRO_E_FAIL when the quad could not be queued. */
+
+/* A width x height rectangle centred on (x, y) in colour (r, g, b, a); low bytes count. */
+int TAVRO_API DxGFill(int x, int y, float z, int width, int height, int r, int g, int b, int a);
+
+/* Copies the width x height texels at (srcX, srcY) of the image in slot 1:1, centred on (x, y),
+ * in the colour set by DxGMode. A slot that holds no image gives a plain rectangle. */
+int TAVRO_API DxGCopy(int x, int y, float z, int slot, int srcX, int srcY, int width, int height);
+
+/* Stretches the srcWidth x srcHeight texels at (srcX, srcY) of slot to width x height, centred
+ * on (x, y) and turned clockwise by angle (radians). */
+int TAVRO_API DxGRotate(int x, int y, float z, int width, int height, float angle, int slot,
+                        int srcX, int srcY, int srcWidth, int srcHeight);
+
+/* The blend mode of later quads (0 opaque, 1 alpha blending, 2 additive) and, for modes other
+ * than 0, the alpha (clamped to 0..255) of later copies. Returns 0. */
+int TAVRO_API DxGMode(int mode, int alpha);
+
+/* Draws everything queued now. Returns 0. */
+int TAVRO_API DxGExecute(void);
+
+/* Loads an image file (any format D3DX reads) into slot, or into the first empty slot for -1.
+ * A load into a filled slot replaces its image; an image that cannot be read leaves the slot as
+ * it was. Returns 0. */
+int TAVRO_API DxGLoad(const char* fileName, int slot);
+
+/* The same from an image file's bytes in memory. Returns 0. */
+int TAVRO_API DxGLoadMem(const void* data, unsigned int size, int slot);
+
 /* ---- Text ------------------------------------------------------------------------------- */
 /* Text is multibyte ANSI in the system code page (Shift-JIS under code page 932); a lead byte
  * followed by a non-NUL byte is one two-byte character. Each character of a line is one glyph

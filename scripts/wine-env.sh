@@ -25,16 +25,21 @@ wine_env_display_stop() {
         kill "$XVFB_PID" >/dev/null 2>&1 || true
         wait "$XVFB_PID" 2>/dev/null || true
         XVFB_PID=""
+        XVFB_SIZE=""
     fi
 }
 
+XVFB_SIZE=""
+
 wine_env_display_start() {
     local size=${1:-1024x768}
+    if [ -n "$XVFB_PID" ] && [ "$size" = "$XVFB_SIZE" ]; then return 0; fi
     wine_env_display_stop
     local n=90
     while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
     Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
+    XVFB_SIZE=$size
     export DISPLAY=":$n"
     local tries=0
     until [ -e "/tmp/.X11-unix/X$n" ]; do

@@ -33,11 +33,7 @@ FontDesc GlyphFontDesc(const FONTTEXSET& font) {
 }  // namespace
 
 void FONTTEXSINGLE::DropTexture() {
-    if (texture) {
-        texture->Release();
-        texture = nullptr;
-    }
-    width = height = 0;
+    Reset();
     stale = true;
 }
 

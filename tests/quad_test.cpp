@@ -1,0 +1,231 @@
+// Quads and texture slots through the sprite exports, read back from the fake device's draws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "draw/context.h"
+#include "include/tavro.h"
+#include "platform/fake/fake_platform.h"
+
+namespace {
+
+using tavro::QUADVERTEX;
+
+class QuadTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Init(640, 480); }
+    void TearDown() override { DxCoda(); }
+
+    void Init(int w, int h) {
+        DxCoda();
+        DxInit(static_cast<HWND>(fake->windows.NewWindow(w, h)), w, h, 0);
+        ASSERT_NE(tavro::CurrentContext()->device, nullptr);
+    }
+    tavro::D2DRAW* Context() { return tavro::CurrentContext(); }
+    tavro::fake::FakeDevice& Device() { return *fake->graphics.lastDevice; }
+
+    // Flushes and returns the vertices of every quad drawn, in draw order.
+    std::vector<std::vector<QUADVERTEX>> Drawn() {
+        Device().draws.clear();
+        DxGExecute();
+        std::vector<std::vector<QUADVERTEX>> quads;
+        for (const auto& d : Device().draws) {
+            const size_t n = d.vertexBytes.size() / sizeof(QUADVERTEX);
+            for (size_t q = 0; q + 4 <= n; q += 4) {
+                std::vector<QUADVERTEX> v(4);
+                std::memcpy(v.data(), d.vertexBytes.data() + q * sizeof(QUADVERTEX),
+                            4 * sizeof(QUADVERTEX));
+                quads.push_back(v);
+            }
+        }
+        return quads;
+    }
+    std::vector<QUADVERTEX> DrawnOne() {
+        auto quads = Drawn();
+        EXPECT_EQ(quads.size(), 1u);
+        return quads.empty() ? std::vector<QUADVERTEX>(4) : quads[0];
+    }
+    // Loads a fake image of the given texture size into slot.
+    void Load(const char* name, uint32_t w, uint32_t h, int slot) {
+        fake->graphics.images[name] = {w, h};
+        EXPECT_EQ(DxGLoad(name, slot), 0);
+    }
+
+    tavro::fake::ScopedFakePlatform fake;
+};
+
+void ExpectCorners(const std::vector<QUADVERTEX>& v, std::vector<std::pair<float, float>> xy,
+                   const char* what) {
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(v[k].x, xy[k].first, 1e-4) << what << " vertex " << k;
+        EXPECT_NEAR(v[k].y, xy[k].second, 1e-4) << what << " vertex " << k;
+    }
+}
+
+TEST_F(QuadTest, FillPlacesTheQuadByItsCentreWithTheHalfPixelShift) {
+    ASSERT_EQ(DxGFill(100, 50, 0.5f, 20, 10, 255, 0, 0, 255), 0);
+    auto v = DrawnOne();
+    ExpectCorners(v, {{89.5f, 44.5f}, {109.5f, 44.5f}, {109.5f, 54.5f}, {89.5f, 54.5f}}, "fill");
+    for (const auto& vertex : v) {
+        EXPECT_EQ(vertex.z, 0.5f);
+        EXPECT_EQ(vertex.rhw, 0.5f);
+        EXPECT_EQ(vertex.diffuse, 0xFFFF0000u);
+    }
+    EXPECT_EQ(v[0].u, 0.f);
+    EXPECT_EQ(v[2].u, 1.f);
+    EXPECT_EQ(v[2].v, 1.f);
+    EXPECT_EQ(Device().draws.empty(), false);
+    EXPECT_EQ(Device().draws[0].texture, nullptr);
+
+    // Only the low byte of each colour component counts.
+    DxGFill(0, 0, 0, 2, 2, 0x1FF, 0x100, 0x234, 0x180);
+    EXPECT_EQ(DrawnOne()[0].diffuse, 0x80FF0034u);
+
+    ASSERT_EQ(Context()->GFillRect(10, 20, 0.1f, 30, 40, 0xFF00FF00u), 0);
+    ExpectCorners(DrawnOne(), {{9.5f, 19.5f}, {39.5f, 19.5f}, {39.5f, 59.5f}, {9.5f, 59.5f}},
+                  "fill rect");
+}
+
+TEST_F(QuadTest, CopyAddressesTexelsOfTheSlotTexture) {
+    Load("atlas.png", 256, 256, 0);
+    ASSERT_EQ(DxGCopy(100, 100, 0.2f, 0, 64, 32, 32, 16), 0);
+    auto v = DrawnOne();
+    EXPECT_EQ(v[0].u, 0.25f);
+    EXPECT_EQ(v[1].u, 0.375f);
+    EXPECT_EQ(v[0].v, 0.125f);
+    EXPECT_EQ(v[3].v, 0.1875f);
+    EXPECT_EQ(v[0].diffuse, 0xFFFFFFFFu);
+    ASSERT_EQ(Device().draws.size(), 1u);
+    EXPECT_NE(Device().draws[0].texture, nullptr);
+    EXPECT_EQ(Device().draws[0].colorOp, tavro::gfx::kTopModulate);
+}
+
+TEST_F(QuadTest, RotateTurnsClockwiseAboutTheCentre) {
+    ASSERT_EQ(DxGRotate(100, 50, 0.3f, 20, 10, 1.5707963f, -1, 0, 0, 1, 1), 0);
+    ExpectCorners(DrawnOne(), {{104.5f, 39.5f}, {104.5f, 59.5f}, {94.5f, 59.5f}, {94.5f, 39.5f}},
+                  "rotate");
+    Load("img.png", 64, 64, 2);
+    DxGRotate(0, 0, 0, 64, 64, 0.f, 2, 0, 0, 32, 16);  // stretches the source
+    auto v = DrawnOne();
+    EXPECT_EQ(v[1].u, 0.5f);
+    EXPECT_EQ(v[2].v, 0.25f);
+}
+
+TEST_F(QuadTest, ScaledToTheBackBuffer) {
+    fake->graphics.modes = {{800, 600, 60, 22}};
+    Init(640, 480);
+    ASSERT_EQ(Context()->scaled, 1);
+    DxGFill(110, 50, 0, 21, 10, 0, 0, 0, 255);  // left edge 99.5 after the shift
+    auto v = DrawnOne();
+    EXPECT_EQ(v[0].x, 124.375f);
+    EXPECT_EQ(v[0].y, 44.5f * 600.f / 480.f);
+}
+
+TEST_F(QuadTest, ModeSetsTheBlendModeAndTheCopyColour) {
+    struct Case {
+        int mode, alpha;
+        int32_t blendMode;
+        uint32_t colour;
+    } cases[] = {
+        {1, 300, 1, 0xFFFFFFFFu}, {1, -5, 1, 0x00FFFFFFu}, {0, 17, 0, 0xFFFFFFFFu},
+        {3, 128, 3, 0x80FFFFFFu}, {2, 64, 2, 0x40FFFFFFu},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DxGMode(c.mode, c.alpha), 0);
+        EXPECT_EQ(Context()->blendMode, c.blendMode);
+        EXPECT_EQ(Context()->colour, c.colour) << c.mode << "," << c.alpha;
+    }
+    // A copy from no slot and a fill differ only in colour.
+    DxGMode(0, 0);
+    DxGFill(30, 40, 0.5f, 8, 6, 1, 2, 3, 4);
+    auto fill = DrawnOne();
+    DxGCopy(30, 40, 0.5f, -1, 0, 0, 8, 6);
+    auto copy = DrawnOne();
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(copy[k].x, fill[k].x);
+        EXPECT_EQ(copy[k].y, fill[k].y);
+        EXPECT_EQ(copy[k].diffuse, 0xFFFFFFFFu);
+        EXPECT_EQ(fill[k].diffuse, 0x04010203u);
+    }
+}
+
+TEST_F(QuadTest, SlotsOutsideTheTableDrawUntexturedInTheirColour) {
+    Load("a.png", 16, 16, 1);
+    DxGMode(1, 128);
+    for (int slot : {-2, -1, 0, 2, 1000, INT32_MIN, INT32_MAX}) {
+        Device().draws.clear();
+        ASSERT_EQ(DxGCopy(10, 10, 0.5f, slot, 0, 0, 4, 4), 0) << slot;
+        DxGRotate(10, 10, 0.5f, 4, 4, 1.f, slot, 0, 0, 4, 4);
+        DxGExecute();
+        ASSERT_EQ(Device().draws.size(), 1u) << slot;
+        EXPECT_EQ(Device().draws[0].texture, nullptr) << slot;
+        EXPECT_EQ(Device().draws[0].colorOp, tavro::gfx::kTopSelectArg2) << slot;
+    }
+}
+
+TEST_F(QuadTest, SlotTableFillsFirstEmptySlotsAndGrowsToTheLargestNumber) {
+    auto& slots = Context()->textures;
+    fake->graphics.images["x.png"] = {8, 8};
+    DxGLoad("x.png", -1);
+    DxGLoad("x.png", -1);
+    EXPECT_EQ(slots.count, 2);
+    DxGLoad("x.png", 5);
+    EXPECT_EQ(slots.count, 6);
+    EXPECT_EQ(slots.Slot(2)->texture, nullptr);
+    DxGLoad("x.png", -1);  // the first empty slot
+    EXPECT_NE(slots.Slot(2)->texture, nullptr);
+    EXPECT_EQ(slots.count, 6);
+    EXPECT_EQ(fake->graphics.liveTextures, 4);
+    EXPECT_EQ(fake->graphics.loads.front(),
+              "file:x.png:ffffffff,ffffffff,ffffffff,0,0,1,1,3,0");  // D3DX defaults, managed
+
+    // Loading into a filled slot replaces (and releases) only that slot's texture.
+    const tavro::gfx::Texture* first = slots.Slot(0)->texture;
+    fake->graphics.images["big.png"] = {128, 64};
+    DxGLoad("big.png", 1);
+    EXPECT_EQ(slots.Slot(0)->texture, first);
+    EXPECT_EQ(slots.Slot(1)->width, 128u);
+    EXPECT_EQ(slots.Slot(1)->height, 64u);
+    EXPECT_EQ(fake->graphics.liveTextures, 4);
+
+    // A slot below -1 is refused without touching the table; a bad image leaves the slot.
+    EXPECT_EQ(DxGLoad("x.png", -7), 0);
+    EXPECT_EQ(DxGLoad("missing.png", 1), 0);
+    EXPECT_EQ(DxGLoad(nullptr, 1), 0);
+    EXPECT_EQ(slots.Slot(1)->width, 128u);
+    EXPECT_EQ(slots.count, 6);
+    EXPECT_EQ(fake->graphics.liveTextures, 4);
+
+    DxCoda();
+    EXPECT_EQ(fake->graphics.Live(), 0);
+}
+
+TEST_F(QuadTest, LoadFromMemory) {
+    const std::string bytes = "fake image bytes";
+    fake->graphics.images[bytes] = {4, 4};
+    EXPECT_EQ(DxGLoadMem(bytes.data(), static_cast<unsigned>(bytes.size()), -1), 0);
+    EXPECT_EQ(Context()->textures.Slot(0)->width, 4u);
+    EXPECT_EQ(DxGLoadMem(nullptr, 10, 1), 0);
+    EXPECT_EQ(DxGLoadMem(bytes.data(), 0, 1), 0);
+    EXPECT_EQ(Context()->textures.Slot(1)->texture, nullptr);
+}
+
+TEST_F(QuadTest, SpriteExportsWithoutAContext) {
+    DxCoda();
+    fake->debug.lines.clear();
+    const int results[] = {DxGFill(0, 0, 0, 1, 1, 0, 0, 0, 0),
+                           DxGCopy(0, 0, 0, 0, 0, 0, 1, 1),
+                           DxGRotate(0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1),
+                           DxGMode(1, 1),
+                           DxGExecute(),
+                           DxGLoad("x", 0),
+                           DxGLoadMem("x", 1, 0)};
+    for (int r : results)
+        EXPECT_EQ(r, TAVRO_E_FAIL);
+    EXPECT_EQ(fake->debug.lines.size(), 7u);
+}
+
+}  // namespace

@@ -1,0 +1,441 @@
+// The sprite batch against the recording fake device: draw order, the states a flush sets, how
+// quads are grouped into draw calls, growth and its failure, and a randomized comparison with the
+// direct group-chain batch.
+#include "draw/sprite_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/literal_batch.h"
+#include "platform/fake/fake_graphics.h"
+
+namespace {
+
+using tavro::QUADVERTEX;
+using tavro::SpriteBatch;
+using tavro::gfx::Texture;
+
+constexpr size_t kPerCall = SpriteBatch::kMaxQuadsPerCall;
+
+// A quad whose vertices carry a tag (x and diffuse) so the draws tell which quad they are.
+struct TaggedQuad {
+    QUADVERTEX v[4];
+};
+TaggedQuad Quad(float z, uint32_t tag) {
+    TaggedQuad q{};
+    for (int k = 0; k < 4; ++k)
+        q.v[k] = QUADVERTEX{static_cast<float>(tag), static_cast<float>(k), z, z, tag, 0, 0};
+    return q;
+}
+
+Texture* FakeTexturePointer(uintptr_t address) {
+    return reinterpret_cast<Texture*>(address);
+}
+
+struct DeviceFixture : ::testing::Test {
+    DeviceFixture() : device(new tavro::fake::FakeDevice(&graphics)) {}
+    ~DeviceFixture() override { device->Release(); }
+
+    // The quads drawn, in order, as their first vertices; checks every call is an indexed
+    // triangle list with the fixed pattern.
+    std::vector<QUADVERTEX> DrawnQuads() const {
+        std::vector<QUADVERTEX> out;
+        for (const auto& d : device->draws) {
+            EXPECT_EQ(d.primitiveType, tavro::gfx::kPtTriangleList);
+            const size_t quads = d.vertexBytes.size() / (4 * sizeof(QUADVERTEX));
+            EXPECT_EQ(d.primitiveCount, quads * 2);
+            for (size_t q = 0; q < quads; ++q) {
+                const uint16_t b = static_cast<uint16_t>(q * 4);
+                const std::vector<uint16_t> want{
+                    b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                    b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
+                const std::vector<uint16_t> got(d.indices.begin() + static_cast<long>(q * 6),
+                                                d.indices.begin() + static_cast<long>(q * 6 + 6));
+                EXPECT_EQ(got, want) << "quad " << q;
+                QUADVERTEX v;
+                std::memcpy(&v, d.vertexBytes.data() + q * 4 * sizeof(QUADVERTEX), sizeof v);
+                out.push_back(v);
+            }
+        }
+        return out;
+    }
+    std::vector<uint32_t> DrawnTags() const {
+        std::vector<uint32_t> tags;
+        for (const auto& v : DrawnQuads())
+            tags.push_back(v.diffuse);
+        return tags;
+    }
+
+    tavro::fake::FakeGraphics graphics;
+    tavro::fake::FakeDevice* device;
+    SpriteBatch batch;
+};
+
+// ---- Draw order ------------------------------------------------------------------------------
+
+using BatchOrder = DeviceFixture;
+
+TEST_F(BatchOrder, KeyThenTextureThenMostRecentFirst) {
+    // Texture 0 is null; 1 .. 3 have ascending addresses.
+    Texture* const tex[] = {nullptr, FakeTexturePointer(0x1000), FakeTexturePointer(0x2000),
+                            FakeTexturePointer(0x3000)};
+    struct Insert {
+        float z;
+        int texture;
+        int32_t mode;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Insert> inserts;  // tagged 0, 1, 2, ... in queueing order
+        std::vector<uint32_t> order;  // tags in draw order
+    } cases[] = {
+        {"same z, texture and mode 1: last queued first",
+         {{0.5f, 1, 1}, {0.5f, 1, 1}, {0.5f, 1, 1}},
+         {2, 1, 0}},
+        {"untextured first, then ascending texture address",
+         {{0.5f, 3, 0}, {0.5f, 1, 0}, {0.5f, 0, 0}, {0.5f, 2, 0}},
+         {2, 1, 3, 0}},
+        {"opaque at 0.9 before blended at 0.1", {{0.1f, 0, 1}, {0.9f, 0, 0}}, {1, 0}},
+        {"opaque ascending z", {{0.7f, 0, 0}, {0.2f, 0, 0}, {0.4f, 0, 0}}, {1, 2, 0}},
+        {"blended descending z", {{0.2f, 0, 1}, {0.7f, 0, 2}, {0.4f, 0, 1}}, {1, 2, 0}},
+        {"mode 3 keyed 10 - z", {{0.4f, 0, 1}, {0.5f, 0, 3}}, {1, 0}},
+        {"z outside 0..1: opaque at 12 after blended at 0.5",
+         {{12.0f, 0, 0}, {0.5f, 0, 1}},
+         {1, 0}},
+        {"negative opaque z first", {{0.0f, 0, 0}, {-1.0f, 0, 0}}, {1, 0}},
+        {"the key wins over the texture", {{0.2f, 3, 0}, {0.3f, 0, 0}}, {0, 1}},
+        {"-0 and +0 are one key: texture decides", {{-0.0f, 2, 0}, {0.0f, 1, 0}}, {1, 0}},
+        {"-0 and +0 are one key: recency decides",
+         {{0.0f, 1, 0}, {-0.0f, 1, 0}, {0.0f, 1, 0}},
+         {2, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->draws.clear();
+        uint32_t tag = 0;
+        for (const auto& in : c.inserts)
+            ASSERT_TRUE(batch.Insert(Quad(in.z, tag++).v, tex[in.texture], in.mode));
+        batch.Flush(device);
+        EXPECT_EQ(DrawnTags(), c.order);
+    }
+}
+
+// ---- Device states -----------------------------------------------------------------------------
+
+using BatchStates = DeviceFixture;
+
+TEST_F(BatchStates, SetOnlyOnChangeAndAfreshEveryFlush) {
+    Texture* const t = FakeTexturePointer(0x1000);
+    batch.Insert(Quad(0.1f, 0).v, nullptr, 0);
+    batch.Insert(Quad(0.1f, 1).v, t, 0);
+    batch.Insert(Quad(0.2f, 2).v, t, 0);  // same state as the one before: same call
+    batch.Insert(Quad(0.5f, 3).v, t, 1);  // key 9.5
+    batch.Insert(Quad(0.4f, 4).v, t, 3);  // key 9.6: sets no factors
+    batch.Insert(Quad(0.3f, 5).v, nullptr, 2);
+    batch.Flush(device);
+
+    const std::string draw = "DrawIndexedPrimitiveUP(4,0,";
+    const std::vector<std::string> want{
+        "SetRenderState(19,2)",
+        "SetRenderState(20,1)",
+        "SetTexture(0,0)",
+        "SetTextureStageState(0,4,3)",
+        "SetTextureStageState(0,1,3)",
+        draw + "4,2,101,28)",
+        "SetTexture(0)",
+        "SetTextureStageState(0,4,4)",
+        "SetTextureStageState(0,1,4)",
+        draw + "8,4,101,28)",
+        "SetRenderState(19,5)",
+        "SetRenderState(20,6)",
+        draw + "4,2,101,28)",
+        draw + "4,2,101,28)",  // mode 3: a call of its own, factors left as mode 1 set them
+        "SetRenderState(19,5)",
+        "SetRenderState(20,2)",
+        "SetTexture(0,0)",
+        "SetTextureStageState(0,4,3)",
+        "SetTextureStageState(0,1,3)",
+        draw + "4,2,101,28)",
+    };
+    EXPECT_EQ(device->calls, want);
+    EXPECT_EQ(DrawnTags(), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(device->draws.size(), 5u);
+    EXPECT_EQ(device->draws[3].srcBlend, tavro::gfx::kBlendSrcAlpha);
+    EXPECT_EQ(device->draws[3].destBlend, tavro::gfx::kBlendInvSrcAlpha);
+    EXPECT_EQ(device->draws[3].texture, t);
+
+    // The device still holds mode 2 and a null texture; a new flush sets its states anyway.
+    device->calls.clear();
+    batch.Insert(Quad(0.3f, 6).v, nullptr, 2);
+    batch.Flush(device);
+    EXPECT_EQ(device->calls,
+              (std::vector<std::string>{"SetRenderState(19,5)", "SetRenderState(20,2)",
+                                        "SetTexture(0,0)", "SetTextureStageState(0,4,3)",
+                                        "SetTextureStageState(0,1,3)", draw + "4,2,101,28)"}));
+}
+
+TEST_F(BatchStates, ModesBeyondTwoSetNoFactorsEvenFirst) {
+    batch.Insert(Quad(0.5f, 0).v, nullptr, 3);
+    batch.Insert(Quad(0.5f, 1).v, nullptr, -1);  // -1 equals the fresh tracking value
+    batch.Flush(device);
+    EXPECT_TRUE(device->CallsStartingWith("SetRenderState").empty());
+    EXPECT_EQ(device->CallsStartingWith("SetTexture(").size(), 1u);
+    EXPECT_EQ(device->draws.size(), 2u);  // the modes differ, so the calls do
+}
+
+TEST_F(BatchStates, NothingQueuedMeansNoDeviceCall) {
+    batch.Flush(device);
+    batch.Insert(Quad(0.5f, 0).v, nullptr, 0);
+    batch.Flush(device);
+    const size_t afterOne = device->calls.size();
+    batch.Flush(device);  // emptied by the flush before
+    batch.Insert(Quad(0.5f, 1).v, nullptr, 0);
+    batch.Clear();
+    batch.Flush(device);
+    EXPECT_EQ(afterOne, 6u);
+    EXPECT_EQ(device->calls.size(), afterOne);
+    EXPECT_EQ(batch.Size(), 0u);
+}
+
+// ---- Draw calls --------------------------------------------------------------------------------
+
+using BatchCalls = DeviceFixture;
+
+TEST_F(BatchCalls, OneCallForTenThousandSpritesOfOneState) {
+    Texture* const t = FakeTexturePointer(0x1000);
+    for (uint32_t i = 0; i < 10000; ++i)
+        ASSERT_TRUE(batch.Insert(Quad(0.5f, i).v, t, 1));
+    batch.Flush(device);
+    ASSERT_EQ(device->draws.size(), 1u);
+    EXPECT_EQ(device->calls.back(), "DrawIndexedPrimitiveUP(4,0,40000,20000,101,28)");
+    const std::vector<QUADVERTEX> quads = DrawnQuads();  // checks the index pattern
+    ASSERT_EQ(quads.size(), 10000u);
+    for (uint32_t i = 0; i < 10000; ++i)
+        ASSERT_EQ(quads[i].diffuse, 9999 - i);
+    // All four vertices of every quad, in queueing order, contiguous.
+    const auto& bytes = device->draws[0].vertexBytes;
+    const TaggedQuad want = Quad(0.5f, 9999 - 1234);
+    EXPECT_EQ(std::memcmp(bytes.data() + 4 * sizeof(QUADVERTEX) * 1234, want.v, sizeof want.v), 0);
+}
+
+TEST_F(BatchCalls, RunsLongerThanSixteenBitIndicesSplitWithoutStateChanges) {
+    const size_t n = 2 * kPerCall + 5;
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_TRUE(batch.Insert(Quad(0.5f, static_cast<uint32_t>(i)).v, nullptr, 0));
+    batch.Flush(device);
+    ASSERT_EQ(device->draws.size(), 3u);
+    EXPECT_EQ(device->draws[0].primitiveCount, kPerCall * 2);
+    EXPECT_EQ(device->draws[1].primitiveCount, kPerCall * 2);
+    EXPECT_EQ(device->draws[2].primitiveCount, 10u);
+    // The states once, then the three calls back to back.
+    ASSERT_EQ(device->calls.size(), 5u + 3u);
+    for (size_t i = 5; i < 8; ++i)
+        EXPECT_EQ(device->calls[i].rfind("DrawIndexedPrimitiveUP", 0), 0u) << device->calls[i];
+    const std::vector<uint32_t> tags = DrawnTags();
+    ASSERT_EQ(tags.size(), n);
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(tags[i], n - 1 - i);
+}
+
+// ---- Storage -----------------------------------------------------------------------------------
+
+using BatchStorage = DeviceFixture;
+
+TEST_F(BatchStorage, GrowthKeepsOrderAndFailureDropsOnlyTheNewQuad) {
+    batch.SetCapacityLimit(1500);
+    for (uint32_t i = 0; i < 1500; ++i)  // grows once on the way, at 1024
+        ASSERT_TRUE(batch.Insert(Quad(static_cast<float>(i % 7), i).v, nullptr, 0));
+    EXPECT_FALSE(batch.Insert(Quad(-1.0f, 9999).v, nullptr, 0));
+    EXPECT_EQ(batch.LastQuad(), nullptr);
+    EXPECT_EQ(batch.Size(), 1500u);
+    EXPECT_FALSE(batch.Insert(Quad(-1.0f, 9999).v, nullptr, 0));  // tries again, fails again
+
+    batch.SetCapacityLimit(0);
+    ASSERT_TRUE(batch.Insert(Quad(3.5f, 1500).v, nullptr, 0));
+    ASSERT_NE(batch.LastQuad(), nullptr);
+    EXPECT_EQ(batch.LastQuad()->diffuse, 1500u);
+    batch.Flush(device);
+
+    std::vector<uint32_t> want;
+    for (int z = 0; z < 7; ++z) {
+        if (z == 4)
+            want.push_back(1500);  // key 3.5
+        for (uint32_t i = 1500; i-- > 0;) {
+            if (i % 7 == static_cast<uint32_t>(z))
+                want.push_back(i);
+        }
+    }
+    EXPECT_EQ(DrawnTags(), want);
+}
+
+TEST_F(BatchStorage, ReserveAndCommitQueueLikeInsert) {
+    batch.SetCapacityLimit(1024);
+    for (uint32_t i = 0; i < 1024; ++i) {
+        QUADVERTEX* v = batch.Reserve();
+        ASSERT_NE(v, nullptr);
+        const TaggedQuad q = Quad(i % 2 ? 0.25f : 0.75f, i);
+        std::memcpy(v, q.v, sizeof q.v);
+        batch.Commit(nullptr, 0);
+    }
+    EXPECT_EQ(batch.Reserve(), nullptr);
+    EXPECT_EQ(batch.LastQuad(), nullptr);
+    batch.Flush(device);
+    const std::vector<uint32_t> tags = DrawnTags();
+    ASSERT_EQ(tags.size(), 1024u);
+    EXPECT_EQ(tags.front(), 1023u);  // the last odd one, at 0.25
+    EXPECT_EQ(tags[511], 1u);
+    EXPECT_EQ(tags[512], 1022u);
+    EXPECT_EQ(tags.back(), 0u);
+}
+
+TEST_F(BatchStorage, StorageIsReusedAcrossFlushes) {
+    for (int frame = 0; frame < 3; ++frame) {
+        for (uint32_t i = 0; i < 3000; ++i)
+            ASSERT_TRUE(batch.Insert(Quad(0.5f, i).v, nullptr, 0));
+        batch.Flush(device);
+    }
+    const size_t capacity = batch.Capacity();
+    batch.SetCapacityLimit(capacity);  // any further growth would fail
+    for (uint32_t i = 0; i < capacity; ++i)
+        ASSERT_TRUE(batch.Insert(Quad(0.5f, i).v, nullptr, 0));
+    EXPECT_EQ(batch.Capacity(), capacity);
+}
+
+TEST_F(BatchStorage, LastQuadIsTheQuadJustQueued) {
+    EXPECT_EQ(batch.LastQuad(), nullptr);
+    batch.Insert(Quad(0.5f, 0).v, nullptr, 0);
+    batch.Insert(Quad(0.5f, 1).v, nullptr, 0);
+    QUADVERTEX* last = batch.LastQuad();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last[0].diffuse, 1u);
+    // Moving vertices moves the drawn quad; its place was fixed when it was queued.
+    last[1].x = 77.0f;
+    last[0].z = 0.9f;
+    batch.Flush(device);
+    const auto& bytes = device->draws.at(0).vertexBytes;
+    QUADVERTEX first[4];
+    std::memcpy(first, bytes.data(), sizeof first);
+    EXPECT_EQ(first[0].diffuse, 1u);
+    EXPECT_EQ(first[1].x, 77.0f);
+    EXPECT_EQ(batch.LastQuad(), nullptr);
+
+    batch.Insert(Quad(0.5f, 2).v, nullptr, 0);
+    batch.Clear();
+    EXPECT_EQ(batch.LastQuad(), nullptr);
+}
+
+TEST_F(BatchStorage, ClearDrawsNothingAndForgetsTheQueue) {
+    batch.Insert(Quad(0.5f, 0).v, FakeTexturePointer(0x1000), 1);
+    batch.Clear();
+    EXPECT_EQ(batch.Size(), 0u);
+    batch.Insert(Quad(0.5f, 1).v, nullptr, 0);
+    batch.Flush(device);
+    EXPECT_EQ(DrawnTags(), std::vector<uint32_t>{1});
+    EXPECT_TRUE(device->CallsStartingWith("SetTexture(0)").empty());
+}
+
+// ---- Against the direct group-chain batch
+// --------------------------------------------------------
+
+// Every call of a flush, with each quad drawn as one "draw" entry followed by its vertices, so
+// a batched call and a call per quad read the same when they draw the same.
+std::vector<std::string> Transcript(const tavro::fake::FakeDevice& d) {
+    std::vector<std::string> out;
+    size_t drawIndex = 0;
+    for (const auto& c : d.calls) {
+        if (c.rfind("Draw", 0) != 0) {
+            out.push_back(c);
+            continue;
+        }
+        const auto& draw = d.draws.at(drawIndex++);
+        const size_t quads = draw.vertexBytes.size() / (4 * sizeof(QUADVERTEX));
+        for (size_t q = 0; q < quads; ++q) {
+            out.push_back("draw");
+            out.emplace_back(
+                reinterpret_cast<const char*>(draw.vertexBytes.data()) + q * 4 * sizeof(QUADVERTEX),
+                4 * sizeof(QUADVERTEX));
+        }
+    }
+    return out;
+}
+
+// Maximal runs of equal blend mode and texture in the direct batch's draws.
+size_t StateRuns(const tavro::fake::FakeDevice& d, const std::vector<int32_t>& modeByTag) {
+    size_t runs = 0;
+    for (size_t i = 0; i < d.draws.size(); ++i) {
+        QUADVERTEX v;
+        std::memcpy(&v, d.draws[i].vertexBytes.data(), sizeof v);
+        int32_t mode = modeByTag.at(v.diffuse);
+        if (i == 0) {
+            ++runs;
+            continue;
+        }
+        QUADVERTEX p;
+        std::memcpy(&p, d.draws[i - 1].vertexBytes.data(), sizeof p);
+        if (d.draws[i].texture != d.draws[i - 1].texture || mode != modeByTag.at(p.diffuse))
+            ++runs;
+    }
+    return runs;
+}
+
+TEST(BatchReference, RandomMixesMatchTheGroupChainBatch) {
+    tavro::fake::FakeGraphics graphics;
+    auto* mine = new tavro::fake::FakeDevice(&graphics);
+    auto* literal = new tavro::fake::FakeDevice(&graphics);
+    auto* real = new tavro::fake::FakeTexture(&graphics, 8, 8, 1, 0, tavro::gfx::kFmtA8R8G8B8, 1);
+    // Nearby addresses, as textures from one heap have; and addresses spread over the whole
+    // word, so that every digit of the texture takes part.
+    Texture* const nearby[] = {nullptr, FakeTexturePointer(0x1000), FakeTexturePointer(0x1040),
+                               FakeTexturePointer(0x3000)};
+    Texture* const spread[] = {nullptr,
+                               real,
+                               FakeTexturePointer(0x10),
+                               FakeTexturePointer(0x40000000),
+                               FakeTexturePointer(~uintptr_t{0xFFF}),
+                               FakeTexturePointer(~uintptr_t{0xF})};
+    const float depths[] = {0.0f, -0.0f, 0.25f, 0.5f, 1.0f, 12.0f, -3.0f, 9.75f, 1e-30f};
+    const int32_t modes[] = {0, 0, 1, 1, 2, 3, -1, 7};
+
+    SpriteBatch batch;
+    tavro::bench::LiteralBatch reference;
+    std::mt19937 rng(20240601);
+    const size_t sizes[] = {1, 2, 7, 100, 1021, 1022, 1023, 3000};
+    for (const size_t n : sizes) {
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(::testing::Message() << "n " << n << " round " << round);
+            // Few depths make ties common; many make nearly every key distinct.
+            const bool fewDepths = round % 2 == 0;
+            const bool spreadTextures = round >= 2;
+            std::vector<int32_t> modeByTag;
+            for (uint32_t i = 0; i < n; ++i) {
+                const float z = fewDepths ? depths[rng() % std::size(depths)]
+                                          : std::uniform_real_distribution<float>(-0.5f, 1.5f)(rng);
+                Texture* t = spreadTextures ? spread[rng() % std::size(spread)]
+                                            : nearby[rng() % std::size(nearby)];
+                const int32_t mode = modes[rng() % std::size(modes)];
+                modeByTag.push_back(mode);
+                const TaggedQuad q = Quad(z, i);
+                ASSERT_TRUE(batch.Insert(q.v, t, mode));
+                ASSERT_TRUE(reference.Insert(q.v, t, mode));
+            }
+            mine->calls.clear();
+            mine->draws.clear();
+            literal->calls.clear();
+            literal->draws.clear();
+            batch.Flush(mine);
+            reference.Flush(literal);
+            ASSERT_EQ(Transcript(*mine), Transcript(*literal));
+            EXPECT_EQ(mine->draws.size(), StateRuns(*literal, modeByTag));
+        }
+    }
+    real->Release();
+    mine->Release();
+    literal->Release();
+}
+
+}  // namespace
