@@ -104,6 +104,26 @@ static void DrawScene(DWORD ms) {
     DxGMode(0, 0);
 }
 
+/* The demo's texts in code page 932 (Shift-JIS), as a Japanese host would keep them. */
+static const char kFace[] = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e"; /* MS Gothic */
+/* "Tavro のテキスト描画 — text drawing" */
+static const char kTitle[] =
+    "Tavro \x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67\x95\x60\x89\xe6 \x81\x5c text drawing";
+/* "回転する文字 rotating" */
+static const char kTurning[] = "\x89\xf1\x93\x5d\x82\xb7\x82\xe9\x95\xb6\x8e\x9a rotating";
+
+/* The text on top: a caption from its corner, a centred title, and a line whose characters
+ * turn in place and breathe in size. */
+static void DrawLines(DWORD ms) {
+    float t = (float)ms / 1000.0f;
+    int size = 24 + (int)(6.0f * sinf(t * 1.5f));
+    DxGMode(1, 255);
+    DxPlainMes("DxPlainMes / DxCenterMes / DxRotateMes", 8, 8, 0.05f, 200, 200, 200, 255);
+    DxCenterMes(kTitle, DEMO_WIDTH / 2, 400, 0.05f, 255, 240, 160, 255);
+    DxRotateMes(kTurning, DEMO_WIDTH / 2, 445, 0.05f, size, t * 1.2f, 160, 220, 255, 255);
+    DxGMode(0, 0);
+}
+
 /* The clear colour of a frame: a slow cycle through the hues. */
 static void FrameColour(DWORD ms, int* r, int* g, int* b) {
     int phase = (int)((ms / 8u) % 768u);
@@ -164,6 +184,7 @@ int main(int argc, char** argv) {
     /* The library draws into the window from now on, in a 640 x 480 logical space. */
     DxInit(window, DEMO_WIDTH, DEMO_HEIGHT, 0);
     LoadSprites();
+    DxSetFont(kFace, 20, 0);
 
     /* A click in the middle of the second target, as if the player had made it. */
     centre.x = 320;
@@ -193,6 +214,7 @@ int main(int argc, char** argv) {
         FrameColour(now, &r, &g, &b);
         DxStartDraw(r, g, b);
         DrawScene(now);
+        DrawLines(now);
         DxEndDraw();
         Sleep(15);
     }
