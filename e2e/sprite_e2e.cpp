@@ -18,6 +18,24 @@ struct Sprites {
     bool ok() const { return fill && copy && rotate && mode && execute && load && loadMem; }
 };
 
+// A window of the display's size with a drawing context over it, ended with the scene.
+struct Scene {
+    e2e::Frame f;
+    Sprites s;
+    e2e::TestWindow window;
+    bool ok;
+    explicit Scene(int width = 1024, int height = 768, int logicalWidth = 1024,
+                   int logicalHeight = 768)
+        : window(width, height), ok(f.ok() && s.ok()) {
+        if (ok)
+            f.init(window.hwnd(), logicalWidth, logicalHeight, 0);
+    }
+    ~Scene() {
+        if (ok)
+            f.coda();
+    }
+};
+
 bool Near(uint32_t pixel, uint32_t rgb, int tolerance) {
     for (int shift = 0; shift <= 16; shift += 8) {
         const int a = static_cast<int>(pixel >> shift & 0xFF),
@@ -43,12 +61,11 @@ e2e::Image Pattern() {
 }  // namespace
 
 E2E_TEST(FillCoversExactlyItsPixels) {
-    e2e::Frame f;
-    Sprites s;
-    if (!f.ok() || !s.ok())
+    Scene scene;
+    if (!scene.ok)
         return;
-    e2e::TestWindow window(1024, 768);
-    f.init(window.hwnd(), 1024, 768, 0);
+    auto& f = scene.f;
+    auto& s = scene.s;
     const e2e::Image image =
         f.Capture(0, 0, 0, [&] { E2E_CHECK_EQ(s.fill(100, 50, 0.5f, 20, 10, 255, 0, 0, 255), 0); });
     const e2e::Box box = e2e::BoxOf(image, 0xFF0000);
@@ -57,16 +74,14 @@ E2E_TEST(FillCoversExactlyItsPixels) {
     E2E_CHECK_EQ(box.right, 110);
     E2E_CHECK_EQ(box.bottom, 55);
     E2E_CHECK_EQ(e2e::CountOf(image, 0xFF0000), 200);
-    f.coda();
 }
 
 E2E_TEST(ImagesFromMemoryAreCopiedTexelForTexel) {
-    e2e::Frame f;
-    Sprites s;
-    if (!f.ok() || !s.ok())
+    Scene scene;
+    if (!scene.ok)
         return;
-    e2e::TestWindow window(1024, 768);
-    f.init(window.hwnd(), 1024, 768, 0);
+    auto& f = scene.f;
+    auto& s = scene.s;
     const e2e::Image pattern = Pattern();
     const std::vector<uint8_t> bmp = e2e::EncodeBmp(pattern), png = e2e::EncodePng(pattern);
     E2E_CHECK_EQ(s.loadMem(bmp.data(), static_cast<unsigned>(bmp.size()), 0), 0);
@@ -96,16 +111,14 @@ E2E_TEST(ImagesFromMemoryAreCopiedTexelForTexel) {
     E2E_CHECK_EQ(s.loadMem("not an image", 12, 2), 0);
     const e2e::Image plain = f.Capture(0, 0, 0, [&] { s.copy(50, 50, 0.5f, 2, 0, 0, 4, 4); });
     E2E_CHECK_EQ(e2e::CountOf(plain, 0xFFFFFF), 16);
-    f.coda();
 }
 
 E2E_TEST(BlendModesOverAKnownBackground) {
-    e2e::Frame f;
-    Sprites s;
-    if (!f.ok() || !s.ok())
+    Scene scene;
+    if (!scene.ok)
         return;
-    e2e::TestWindow window(1024, 768);
-    f.init(window.hwnd(), 1024, 768, 0);
+    auto& f = scene.f;
+    auto& s = scene.s;
     const e2e::Image image = f.Capture(0, 0, 200, [&] {
         s.mode(0, 0);
         s.fill(20, 20, 0.5f, 10, 10, 255, 0, 0, 128);  // opaque: alpha ignored
@@ -123,16 +136,14 @@ E2E_TEST(BlendModesOverAKnownBackground) {
     E2E_CHECK(Near(image.At(60, 20), 0x800064, 2));
     E2E_CHECK(Near(image.At(100, 20), 0x8000C8, 2));
     E2E_CHECK(Near(image.At(200, 20), 0x0000C8, 0));
-    f.coda();
 }
 
 E2E_TEST(OpaqueQuadInFrontHidesABlendedOneBehindInEitherCallOrder) {
-    e2e::Frame f;
-    Sprites s;
-    if (!f.ok() || !s.ok())
+    Scene scene;
+    if (!scene.ok)
         return;
-    e2e::TestWindow window(1024, 768);
-    f.init(window.hwnd(), 1024, 768, 0);
+    auto& f = scene.f;
+    auto& s = scene.s;
     for (int order = 0; order < 2; ++order) {
         const e2e::Image image = f.Capture(0, 0, 0, [&] {
             auto blended = [&] {
@@ -154,16 +165,14 @@ E2E_TEST(OpaqueQuadInFrontHidesABlendedOneBehindInEitherCallOrder) {
         });
         E2E_CHECK_EQ(e2e::CountOf(image, 0xFF0000), 400);
     }
-    f.coda();
 }
 
 E2E_TEST(RotateByAQuarterTurnSwapsTheSides) {
-    e2e::Frame f;
-    Sprites s;
-    if (!f.ok() || !s.ok())
+    Scene scene;
+    if (!scene.ok)
         return;
-    e2e::TestWindow window(1024, 768);
-    f.init(window.hwnd(), 1024, 768, 0);
+    auto& f = scene.f;
+    auto& s = scene.s;
     const e2e::Image image = f.Capture(0, 0, 0, [&] {
         s.mode(0, 0);
         s.rotate(100, 50, 0.5f, 20, 10, 1.5707963f, -1, 0, 0, 1, 1);
@@ -172,16 +181,14 @@ E2E_TEST(RotateByAQuarterTurnSwapsTheSides) {
     E2E_CHECK_EQ(box.width(), 10);
     E2E_CHECK_EQ(box.height(), 20);
     E2E_CHECK_EQ(e2e::CountOf(image, 0xFFFFFF), 200);
-    f.coda();
 }
 
 E2E_TEST_ON(ScaledLogicalSizeCoversTwiceThePixels, "640x480") {
-    e2e::Frame f;
-    Sprites s;
-    if (!f.ok() || !s.ok())
+    Scene scene(640, 480, 320, 240);
+    if (!scene.ok)
         return;
-    e2e::TestWindow window(640, 480);
-    f.init(window.hwnd(), 320, 240, 0);
+    auto& f = scene.f;
+    auto& s = scene.s;
     const e2e::Image image =
         f.Capture(0, 0, 0, [&] { s.fill(100, 50, 0.5f, 20, 10, 255, 0, 0, 255); });
     E2E_CHECK_EQ(image.width, 640);
@@ -191,16 +198,14 @@ E2E_TEST_ON(ScaledLogicalSizeCoversTwiceThePixels, "640x480") {
     E2E_CHECK_EQ(box.top, 89);
     E2E_CHECK_EQ(box.width(), 40);
     E2E_CHECK_EQ(box.height(), 20);
-    f.coda();
 }
 
 E2E_TEST(ExecuteDrawsAtOnceAndLoadFromAFile) {
-    e2e::Frame f;
-    Sprites s;
-    if (!f.ok() || !s.ok())
+    Scene scene;
+    if (!scene.ok)
         return;
-    e2e::TestWindow window(1024, 768);
-    f.init(window.hwnd(), 1024, 768, 0);
+    auto& f = scene.f;
+    auto& s = scene.s;
     const std::string path = e2e::TempPath("image", "bmp");
     const std::vector<uint8_t> bmp = e2e::EncodeBmp(Pattern());
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -218,5 +223,4 @@ E2E_TEST(ExecuteDrawsAtOnceAndLoadFromAFile) {
     });
     if (!image.empty())
         E2E_CHECK_EQ(image.At(10, 10) & 0xFFFFFF, Pattern().At(0, 0) & 0xFFFFFF);
-    f.coda();
 }
