@@ -186,8 +186,9 @@ E2E_TEST_ON(ScaledLogicalSizeCoversTwiceThePixels, "640x480") {
         f.Capture(0, 0, 0, [&] { s.fill(100, 50, 0.5f, 20, 10, 255, 0, 0, 255); });
     E2E_CHECK_EQ(image.width, 640);
     const e2e::Box box = e2e::BoxOf(image, 0xFF0000);
-    E2E_CHECK_EQ(box.left, 180);
-    E2E_CHECK_EQ(box.top, 90);
+    // The half-pixel shift is applied before scaling, so it moves the quad by a whole pixel here.
+    E2E_CHECK_EQ(box.left, 179);
+    E2E_CHECK_EQ(box.top, 89);
     E2E_CHECK_EQ(box.width(), 40);
     E2E_CHECK_EQ(box.height(), 20);
     f.coda();

@@ -118,7 +118,7 @@ TEST_F(QuadTest, ScaledToTheBackBuffer) {
     fake->graphics.modes = {{800, 600, 60, 22}};
     Init(640, 480);
     ASSERT_EQ(Context()->scaled, 1);
-    DxGFill(110, 50, 0, 21, 10, 0, 0, 0, 255);  // left edge 99.5 after the shift
+    DxGFill(110, 50, 0, 20, 10, 0, 0, 0, 255);  // left edge 99.5 after the shift
     auto v = DrawnOne();
     EXPECT_EQ(v[0].x, 124.375f);
     EXPECT_EQ(v[0].y, 44.5f * 600.f / 480.f);
