@@ -213,6 +213,27 @@ TEST_F(QuadTest, LoadFromMemory) {
     EXPECT_EQ(Context()->textures.Slot(1)->texture, nullptr);
 }
 
+TEST_F(QuadTest, AQuadThatCannotBeQueuedFailsAndKeepsTheOthers) {
+    auto& batch = Context()->batch;
+    const size_t limit = 1024;
+    batch.SetCapacityLimit(limit);
+    for (size_t i = 0; i < limit; ++i)
+        ASSERT_EQ(DxGFill(10, 10, 0.5f, 2, 2, 0, 0, 0, 255), 0);
+    EXPECT_EQ(DxGFill(10, 10, 0.5f, 2, 2, 0, 0, 0, 255), TAVRO_E_FAIL);
+    EXPECT_EQ(DxGCopy(10, 10, 0.5f, -1, 0, 0, 2, 2), TAVRO_E_FAIL);
+    EXPECT_EQ(Drawn().size(), limit);
+    EXPECT_EQ(DxGFill(10, 10, 0.5f, 2, 2, 0, 0, 0, 255), 0);  // room again after the flush
+}
+
+TEST_F(QuadTest, AWindowChangeDropsQueuedQuadsBeforeTheReset) {
+    Load("a.png", 8, 8, 0);
+    DxGCopy(10, 10, 0.5f, 0, 0, 0, 8, 8);
+    EXPECT_EQ(DxChangeWindow(1), 0);
+    EXPECT_TRUE(Drawn().empty());
+    DxGCopy(10, 10, 0.5f, 0, 0, 0, 8, 8);  // managed textures survive the reset
+    EXPECT_EQ(Drawn().size(), 1u);
+}
+
 TEST_F(QuadTest, SpriteExportsWithoutAContext) {
     DxCoda();
     fake->debug.lines.clear();
