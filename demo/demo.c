@@ -64,8 +64,7 @@ static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARA
             /* A button click, posted by the library with the button's ID. */
             if (wParam == ID_NEXT_SCENE) {
                 scene = (scene + 1) % 3;
-                DxControlSendHandle(ID_NEXT_SCENE, TAVRO_CMD_SET_TEXT,
-                                    (intptr_t)sceneNames[scene]);
+                DxControlSendHandle(ID_NEXT_SCENE, TAVRO_CMD_SET_TEXT, (intptr_t)sceneNames[scene]);
                 printf("demo: button clicked, now %s\n", sceneNames[scene]);
                 fflush(stdout);
             } else if (wParam == ID_SPIN) {
@@ -237,8 +236,7 @@ int main(int argc, char** argv) {
     /* Two buttons in the current font, drawn by the library over the scene; their clicks come
      * back as WM_COMMAND. (A button selects its font when drawn, so one font for both keeps the
      * lines' font current.) */
-    DxControlCreateButton(ID_NEXT_SCENE, NEXT_X, NEXT_Y, BUTTON_W + 40, BUTTON_H, 1,
-                          sceneNames[0]);
+    DxControlCreateButton(ID_NEXT_SCENE, NEXT_X, NEXT_Y, BUTTON_W + 40, BUTTON_H, 1, sceneNames[0]);
     DxControlCreateButton(ID_SPIN, NEXT_X + BUTTON_W + 56, NEXT_Y, 130, BUTTON_H, 1, "Spin: on");
     SetTimer(window, TIMER_CLICK, 1000u, NULL);
 
