@@ -31,7 +31,10 @@ HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height
     const float sy = static_cast<float>(presentParams.BackBufferHeight);
     const float lw = static_cast<float>(logicalWidth), lh = static_cast<float>(logicalHeight);
 
-    QUADVERTEX vertices[4];
+    // Built in place: copying freshly written vertices would stall on store forwarding.
+    QUADVERTEX* vertices = batch.Reserve();
+    if (!vertices)
+        return kFail;
     for (int k = 0; k < 4; ++k) {
         // Half-pixel shift: texel centres fall on pixel centres.
         float x = cx + dx[k] - 0.5f;
@@ -42,7 +45,8 @@ HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height
         }
         vertices[k] = QUADVERTEX{x, y, z, z, quadColour, u[k], v[k]};
     }
-    return batch.Insert(vertices, quadTexture, blendMode) ? kOk : kFail;
+    batch.Commit(quadTexture, blendMode);
+    return kOk;
 }
 
 namespace {

@@ -22,7 +22,12 @@ constexpr uint32_t kDigitMask = (1u << kDigitBits) - 1;
 constexpr size_t kBuckets = size_t{1} << kDigitBits;
 constexpr unsigned kTextureBits = sizeof(uintptr_t) * 8;
 constexpr size_t kMaxItemPasses = (kTextureBits + 32 + kDigitBits - 1) / kDigitBits;
-constexpr size_t kMaxPackedPasses = 64 / kDigitBits;
+// The packed sort takes digits of up to 11 bits: two passes cover the 22 bits in which a frame
+// of distinct depths between 0 and 1 differs, where 8-bit digits take three. Its buffers are
+// small enough that 2048 buckets cost little more per pass than 256.
+constexpr unsigned kMaxPackedDigitBits = 11;
+constexpr size_t kMaxPackedBuckets = size_t{1} << kMaxPackedDigitBits;
+constexpr size_t kMaxPackedPasses = (64 + kMaxPackedDigitBits - 1) / kMaxPackedDigitBits;
 // How far ahead of the gather the quads are fetched: enough to cover a trip to L3.
 constexpr size_t kPrefetchAhead = 16;
 
@@ -117,9 +122,9 @@ void SetTexture(gfx::Device* device, gfx::Texture* texture) {
 }
 
 // Exclusive prefix sums of one digit's counts.
-void Offsets(const uint32_t counts[kBuckets], uint32_t offsets[kBuckets]) {
+void Offsets(const uint32_t* counts, size_t buckets, uint32_t* offsets) {
     uint32_t sum = 0;
-    for (size_t b = 0; b < kBuckets; ++b) {
+    for (size_t b = 0; b < buckets; ++b) {
         offsets[b] = sum;
         sum += counts[b];
     }
@@ -199,31 +204,38 @@ const uint64_t* SpriteBatch::SortPacked(unsigned indexBits) {
     const Window key = WindowOf(keyDiff_);
     const unsigned keyShift = indexBits + texture.width;
     const unsigned sortBits = texture.width + key.width;
-    size_t passCount = 0;
+    // As few passes as the widest digit allows, the bits shared out evenly between them.
+    const size_t passCount = (sortBits + kMaxPackedDigitBits - 1) / kMaxPackedDigitBits;
+    const unsigned digitBits =
+        passCount == 0 ? 0 : static_cast<unsigned>((sortBits + passCount - 1) / passCount);
+    const uint32_t digitMask = (1u << digitBits) - 1;
+    const size_t buckets = size_t{1} << digitBits;
     unsigned shifts[kMaxPackedPasses];
-    for (unsigned s = 0; s < sortBits; s += kDigitBits)
-        shifts[passCount++] = indexBits + s;
+    for (size_t p = 0; p < passCount; ++p)
+        shifts[p] = indexBits + static_cast<unsigned>(p) * digitBits;
 
     // spare_ has room for two words a quad: the two halves are the passes' buffers.
     const size_t n = size_;
     uint64_t* src = reinterpret_cast<uint64_t*>(spare_);
     uint64_t* dst = src + n;
-    uint32_t counts[kMaxPackedPasses][kBuckets] = {};
+    uint32_t counts[kMaxPackedPasses][kMaxPackedBuckets];
+    for (size_t p = 0; p < passCount; ++p)
+        std::memset(counts[p], 0, buckets * sizeof(uint32_t));
     for (size_t j = 0; j < n; ++j) {
         const Item& it = items_[n - 1 - j];
         const uint64_t v = ShiftUp(Extract(it.key, key), keyShift) |
                            ShiftUp(Extract(it.texture, texture), indexBits) | it.index;
         src[j] = v;
         for (size_t p = 0; p < passCount; ++p)
-            ++counts[p][(v >> shifts[p]) & kDigitMask];
+            ++counts[p][(v >> shifts[p]) & digitMask];
     }
     for (size_t p = 0; p < passCount; ++p) {
-        uint32_t offsets[kBuckets];
-        Offsets(counts[p], offsets);
+        uint32_t offsets[kMaxPackedBuckets];
+        Offsets(counts[p], buckets, offsets);
         const unsigned shift = shifts[p];
         for (size_t i = 0; i < n; ++i) {
             const uint64_t v = src[i];
-            dst[offsets[(v >> shift) & kDigitMask]++] = v;
+            dst[offsets[(v >> shift) & digitMask]++] = v;
         }
         std::swap(src, dst);
     }
@@ -259,7 +271,7 @@ const SpriteBatch::Item* SpriteBatch::SortItems() {
     Item* dst = spare_;
     for (size_t p = 0; p < passCount; ++p) {
         uint32_t offsets[kBuckets];
-        Offsets(counts[p], offsets);
+        Offsets(counts[p], kBuckets, offsets);
         if (p == 0) {
             for (size_t i = n; i-- > 0;)
                 dst[offsets[digit(src[i], passes[p])]++] = src[i];
@@ -338,6 +350,12 @@ void SpriteBatch::Flush(gfx::Device* device) {
     if (!device)
         return;
 
+    if (keyDiff_ == 0 && textureDiff_ == 0) {
+        // One key and one texture: the draw order is the queueing order reversed, no sort.
+        const size_t last = size_ - 1;
+        Draw(device, [&](size_t i) { return last - i; });
+        return;
+    }
     const unsigned indexBits = BitWidth(size_ - 1);
     const unsigned packedBits = indexBits + WindowOf(textureDiff_).width + WindowOf(keyDiff_).width;
     if (packedBits <= 64) {
