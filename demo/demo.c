@@ -1,7 +1,8 @@
 /*
  * Tavro demo: a host program that owns its window and calls the library through its import
  * library, as a game would. Options: "--seconds N" closes it after N seconds, "--screenshot FILE"
- * saves a frame (.png or .bmp) shortly before it closes.
+ * saves a frame (.png or .bmp) shortly before it closes. A second in, the demo clicks its own
+ * "next scene" button, so an unattended run shows the second scene.
  */
 #include <math.h>
 #include <stdio.h>
@@ -14,8 +15,23 @@
 #define DEMO_WIDTH 640
 #define DEMO_HEIGHT 480
 #define TIMER_QUIT 1
+#define TIMER_CLICK 2
 #define ORB_SLOT 0
 #define ORB_COUNT 24
+
+/* The demo's buttons: their IDs come back in WM_COMMAND when they are clicked. */
+#define ID_NEXT_SCENE 101
+#define ID_SPIN 102
+#define NEXT_X 20
+#define NEXT_Y 140
+#define BUTTON_W 180
+#define BUTTON_H 32
+
+/* What the buttons change: the path the orbs follow, and whether the additive ones spin. */
+static int scene;
+static int spinning = 1;
+static const char* const sceneNames[] = {"Scene 1/3: Lissajous", "Scene 2/3: ring",
+                                         "Scene 3/3: grid"};
 
 /* Click targets, hit-tested with the library's rectangle exports. */
 static const RECT targets[] = {
@@ -44,6 +60,19 @@ static void Report(HWND window, POINT pt) {
 
 static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_COMMAND:
+            /* A button click, posted by the library with the button's ID. */
+            if (wParam == ID_NEXT_SCENE) {
+                scene = (scene + 1) % 3;
+                DxControlSendHandle(ID_NEXT_SCENE, TAVRO_CMD_SET_TEXT, (intptr_t)sceneNames[scene]);
+                printf("demo: button clicked, now %s\n", sceneNames[scene]);
+                fflush(stdout);
+            } else if (wParam == ID_SPIN) {
+                spinning = !spinning;
+                DxControlSendHandle(ID_SPIN, TAVRO_CMD_SET_TEXT,
+                                    (intptr_t)(spinning ? "Spin: on" : "Spin: off"));
+            }
+            return 0;
         case WM_LBUTTONDOWN: {
             POINT pt;
             pt.x = (short)LOWORD(lParam);
@@ -54,6 +83,13 @@ static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_TIMER:
             if (wParam == TIMER_QUIT)
                 DestroyWindow(window);
+            if (wParam == TIMER_CLICK) {
+                /* Unattended, the demo clicks its own scene button, as a user would. */
+                LPARAM at = MAKELPARAM(NEXT_X + BUTTON_W / 2, NEXT_Y + BUTTON_H / 2);
+                KillTimer(window, TIMER_CLICK);
+                PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+                PostMessageA(window, WM_LBUTTONUP, 0, at);
+            }
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
@@ -91,15 +127,26 @@ static void DrawScene(DWORD ms) {
     DxGMode(1, 230);
     for (i = 0; i < ORB_COUNT; ++i) {
         float phase = (float)i * 0.7f;
-        int x = DEMO_WIDTH / 2 + (int)(250.0f * sinf(t * 0.9f + phase));
-        int y = 300 + (int)(140.0f * sinf(t * 1.3f + phase * 1.7f));
+        int x, y;
+        if (scene == 0) {
+            x = DEMO_WIDTH / 2 + (int)(250.0f * sinf(t * 0.9f + phase));
+            y = 300 + (int)(140.0f * sinf(t * 1.3f + phase * 1.7f));
+        } else if (scene == 1) {
+            float a = t * 0.8f + (float)i * (6.2831853f / ORB_COUNT);
+            x = DEMO_WIDTH / 2 + (int)(200.0f * cosf(a));
+            y = 290 + (int)(110.0f * sinf(a));
+        } else {
+            x = 110 + (i % 8) * 60;
+            y = 220 + (i / 8) * 70 + (int)(12.0f * sinf(t * 3.0f + (float)(i % 8)));
+        }
         DxGCopy(x, y, 0.5f - (float)i * 0.01f, ORB_SLOT, 0, 0, 64, 64);
     }
     DxGMode(2, 255);
     for (i = 0; i < 4; ++i) {
         int x = 120 + i * 130;
         int size = 48 + (int)(16.0f * sinf(t * 2.0f + (float)i));
-        DxGRotate(x, 200, 0.3f, size, size, t * (1.0f + 0.5f * (float)i), ORB_SLOT, 0, 0, 64, 64);
+        float angle = spinning ? t * (1.0f + 0.5f * (float)i) : 0.0f;
+        DxGRotate(x, 200, 0.3f, size, size, angle, ORB_SLOT, 0, 0, 64, 64);
     }
     DxGMode(0, 0);
 }
@@ -185,6 +232,13 @@ int main(int argc, char** argv) {
     DxInit(window, DEMO_WIDTH, DEMO_HEIGHT, 0);
     LoadSprites();
     DxSetFont(kFace, 20, 0);
+
+    /* Two buttons in the current font, drawn by the library over the scene; their clicks come
+     * back as WM_COMMAND. (A button selects its font when drawn, so one font for both keeps the
+     * lines' font current.) */
+    DxControlCreateButton(ID_NEXT_SCENE, NEXT_X, NEXT_Y, BUTTON_W + 40, BUTTON_H, 1, sceneNames[0]);
+    DxControlCreateButton(ID_SPIN, NEXT_X + BUTTON_W + 56, NEXT_Y, 130, BUTTON_H, 1, "Spin: on");
+    SetTimer(window, TIMER_CLICK, 1000u, NULL);
 
     /* A click in the middle of the second target, as if the player had made it. */
     centre.x = 320;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "controls/manager.h"
 #include "draw/messages.h"
 #include "text/text_draw.h"
 
@@ -80,8 +81,15 @@ void DisplayModeChooser::Offer(const gfx::DisplayMode& m) {
 D2DRAW::D2DRAW(Platform& platform) : platform_(platform) {}
 
 D2DRAW::~D2DRAW() {
-    // The informed objects hold device resources (and the control manager the window hook), so
-    // they go while the device still exists.
+    // The manager goes first and explicitly: its hook must be off the window before anything a
+    // message would reach (controls, fonts, the device) goes, and a later context over the same
+    // window must find the host's own procedure there, not this manager's.
+    if (controlManager) {
+        informed.Remove(controlManager);
+        delete controlManager;
+        controlManager = nullptr;
+    }
+    // The other informed objects hold device resources, so they go while the device exists.
     informed.DeleteAll();
     textDraw = nullptr;
     batch.Clear();
@@ -343,6 +351,21 @@ D2TEXTDRAW* D2DRAW::GetTextDraw() {
     if (!textDraw)
         textDraw = new (std::nothrow) D2TEXTDRAW(this);  // its constructor links it in
     return textDraw;
+}
+
+TavroControlManager* D2DRAW::GetControlManager() {
+    if (controlManager || !window)
+        return controlManager;
+    auto* manager = new (std::nothrow) TavroControlManager(this);  // links itself in
+    if (!manager)
+        return nullptr;
+    if (!manager->InstallHook()) {
+        informed.Remove(manager);
+        delete manager;
+        return nullptr;
+    }
+    controlManager = manager;
+    return manager;
 }
 
 Point D2DRAW::ClientToLogical(Point client) {

@@ -14,6 +14,7 @@
 namespace tavro {
 
 class D2TEXTDRAW;
+class TavroControlManager;
 
 // A device object that survives resets.
 class D3DObj {
@@ -56,8 +57,9 @@ class DisplayModeChooser {
 class D2DRAW final : public D3DObj {
   public:
     explicit D2DRAW(Platform& platform);
-    // Gives everything back: informed objects (the control manager first), the device's bound
-    // texture, the device and the Direct3D object.
+    // Gives everything back: the control manager first (its controls, then the host's window
+    // procedure), the other informed objects, the device's bound texture, the device and the
+    // Direct3D object.
     ~D2DRAW();
     D2DRAW(const D2DRAW&) = delete;
     D2DRAW& operator=(const D2DRAW&) = delete;
@@ -80,6 +82,9 @@ class D2DRAW final : public D3DObj {
     // The text drawer, made and put on the informed list on first use; null when it could not be
     // allocated.
     D2TEXTDRAW* GetTextDraw();
+    // The control manager, made on first use with its hook on the window; null when it could not
+    // be made or there is no window to hook (the set-up failed).
+    TavroControlManager* GetControlManager();
 
     Platform& platform() { return platform_; }
 
@@ -124,6 +129,7 @@ class D2DRAW final : public D3DObj {
     D3DTEX textures;
     D2DRAWINFORMEDLIST informed;
     D2TEXTDRAW* textDraw = nullptr;
+    TavroControlManager* controlManager = nullptr;
 
   private:
     struct Source {

@@ -8,7 +8,15 @@ namespace e2e {
 
 namespace {
 
+std::map<HWND, std::vector<Received>>& Logs() {
+    static std::map<HWND, std::vector<Received>> logs;
+    return logs;
+}
+
 LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Logs()[hwnd].push_back(Received{message, wParam, lParam});
+    if (message >= WM_USER)
+        return TestWindow::kOwnResult;
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -46,6 +54,26 @@ TestWindow::TestWindow(int width, int height) {
 TestWindow::~TestWindow() {
     DestroyWindow(hwnd_);
     Pump();
+    Logs().erase(hwnd_);
+}
+
+WNDPROC TestWindow::OwnProcedure() {
+    return TestWindowProc;
+}
+
+const std::vector<Received>& TestWindow::received() const {
+    return Logs()[hwnd_];
+}
+
+int TestWindow::CountOf(UINT message) const {
+    int n = 0;
+    for (const Received& r : received())
+        n += r.message == message ? 1 : 0;
+    return n;
+}
+
+void TestWindow::ClearReceived() {
+    Logs()[hwnd_].clear();
 }
 
 void TestWindow::Pump() {

@@ -12,8 +12,16 @@
 
 namespace e2e {
 
-// A top-level captioned window whose client area is width x height. Its procedure counts the
-// messages it receives; destroyed with the object.
+// A message as the window's own procedure received it.
+struct Received {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// A top-level captioned window whose client area is width x height. Its own procedure records
+// every message it receives (behind any procedure the library puts in front of it); destroyed
+// with the object.
 class TestWindow {
   public:
     TestWindow(int width, int height);
@@ -23,6 +31,15 @@ class TestWindow {
     HWND hwnd() const { return hwnd_; }
     // Lets queued messages reach the window.
     void Pump();
+
+    // The window class's procedure, the one the window has before anything replaces it. It
+    // returns kOwnResult for messages from WM_USER on, so a caller can tell it answered.
+    static WNDPROC OwnProcedure();
+    static constexpr LRESULT kOwnResult = 0x7A7A;
+    // What the own procedure received since the last ClearReceived, and how many of one kind.
+    const std::vector<Received>& received() const;
+    int CountOf(UINT message) const;
+    void ClearReceived();
 
   private:
     HWND hwnd_;

@@ -144,6 +144,51 @@ int TAVRO_API DxCenterMes(const char* text, int x, int y, float z, int r, int g,
 int TAVRO_API DxRotateMes(const char* text, int x, int y, float z, int size, float angle, int r,
                           int g, int b, int a);
 
+/* ---- Controls --------------------------------------------------------------------------- */
+/* Controls live in the drawing context and are drawn by every DxEndDraw over the host's quads.
+ * The first control export replaces the host window's procedure with the library's: from then on
+ * the window's messages reach the controls first (mouse positions converted into the logical
+ * space), and whatever no control consumes reaches the host's own procedure unchanged. DxCoda
+ * destroys the controls and gives the procedure back. Controls are addressed by the host's ID;
+ * when several share one, the oldest is meant. Without a context every control export writes the
+ * null-context message and returns 0. */
+
+/* A click on a text button (left button pressed and released over it) posts
+ * WM_COMMAND(wParam = the button's ID, lParam = 0) to the host window. */
+
+/* DxControlSendHandle commands. */
+#define TAVRO_CMD_DESTROY 1         /* destroy the control */
+#define TAVRO_CMD_SET_TEXT 3        /* value: a const char* (copied); a button's caption */
+#define TAVRO_CMD_GET_TEXT_LENGTH 4 /* the text's length (edit boxes, combo boxes) */
+#define TAVRO_CMD_GET_TEXT 5        /* value: a buffer for the text (edit boxes, combo boxes) */
+
+/* DxControlSendHandle results besides the command's own. */
+#define TAVRO_SEND_OK 0
+#define TAVRO_SEND_UNSUPPORTED 2 /* the control does not know the command */
+#define TAVRO_SEND_NO_CONTROL 3  /* no control has the ID */
+#define TAVRO_SEND_FAILED (-1)   /* out of memory */
+
+/* Makes a push button of width x height with its top-left corner at (x, y) (logical
+ * coordinates) and caption (copied; null is the empty caption), drawn in the font current now
+ * (select one with DxSetFont first). Pressed, it takes the keyboard focus (unless visible is 0:
+ * an invisible button is still drawn and clicked, but never focused) and is drawn pushed in; a
+ * click posts WM_COMMAND with id and gives the focus up. Returns an opaque non-null handle, or
+ * null without a context or memory. */
+void* TAVRO_API DxControlCreateButton(int id, int x, int y, int width, int height, int visible,
+                                      const char* caption);
+
+/* Sends a command (TAVRO_CMD_*) with its value to the control with this ID. Returns 0 when done,
+ * TAVRO_SEND_UNSUPPORTED, TAVRO_SEND_NO_CONTROL, or TAVRO_SEND_FAILED; 0 without a context. */
+int TAVRO_API DxControlSendHandle(int id, int code, intptr_t value);
+
+/* The ID of the control that has the keyboard focus, 0 when none has it. */
+int TAVRO_API DxControlGetActiveID(void);
+
+/* Gives the focus to the control with this ID and returns 1 (a control that cannot take the
+ * focus, such as an invisible button, leaves it where it was). With an ID no control has, the
+ * focus is taken from every control and 0 is returned. */
+int TAVRO_API DxControlSetActiveID(int id);
+
 /* ---- Rectangles (no drawing context needed) ---------------------------------------------- */
 
 /* Nonzero when a and b share at least one pixel (touching edges do not count). */

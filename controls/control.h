@@ -1,0 +1,109 @@
+// The base of every control: what each one has (its manager, rectangle, state flags, host ID and
+// depth) and the 25 operations through which the manager and owning controls drive it, in their
+// slot order. Derived classes append their own operations after these.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace tavro {
+
+class TavroControlManager;
+
+// Window messages the controls and the manager look at.
+constexpr uint32_t kWmCommand = 0x0111;
+constexpr uint32_t kWmKeyDown = 0x0100;
+constexpr uint32_t kWmKeyUp = 0x0101;
+constexpr uint32_t kWmSysKeyDown = 0x0104;
+constexpr uint32_t kWmSysKeyUp = 0x0105;
+constexpr uint32_t kWmMouseFirst = 0x0200;  // WM_MOUSEMOVE
+constexpr uint32_t kWmMouseMove = 0x0200;
+constexpr uint32_t kWmLButtonDown = 0x0201;
+constexpr uint32_t kWmLButtonUp = 0x0202;
+constexpr uint32_t kWmLButtonDblClk = 0x0203;
+constexpr uint32_t kWmRButtonDown = 0x0204;
+constexpr uint32_t kWmRButtonUp = 0x0205;
+constexpr uint32_t kWmMButtonUp = 0x0208;
+constexpr uint32_t kWmMouseWheel = 0x020A;
+constexpr uint32_t kWmXButtonUp = 0x020C;
+constexpr uint32_t kWmMouseLast = 0x020D;  // WM_XBUTTONDBLCLK
+
+// DxControlSendHandle commands.
+constexpr int32_t kCmdDestroy = 1;
+constexpr int32_t kCmdSetText = 3;
+constexpr int32_t kCmdGetTextLength = 4;
+constexpr int32_t kCmdGetText = 5;
+
+// Notifications from embedded controls to their owners; owners assign their click codes from 64.
+constexpr int32_t kNotifyPress = 16;
+constexpr int32_t kNotifyRelease = 17;
+
+// Depth levels: at rest, focused, and the pinned level of an open drop-down list that focus
+// changes leave alone.
+constexpr float kZRest = 0.6f;
+constexpr float kZFocused = 0.4f;
+constexpr float kZPinned = 0.2f;
+
+// 32-bit addition that wraps as the hardware does: host positions and sizes near the int range
+// must not overflow (undefined in C++) when edges are computed from them.
+inline int32_t Add32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+class CTavroControl {
+  public:
+    explicit CTavroControl(TavroControlManager* manager);
+    CTavroControl(const CTavroControl&) = delete;
+    CTavroControl& operator=(const CTavroControl&) = delete;
+
+    // 1: rect from the position and size; derived classes also lay out their inner parts.
+    virtual int32_t Layout();
+    // 2: controls are destroyed through the base by their single owner. The manager forgets a
+    // destroyed control as its focus or capture holder, so no pointer to it survives.
+    virtual ~CTavroControl();
+    virtual int32_t Reserved() { return 0; }
+    virtual void ResetFlags();
+    // 5: queues the control's quads; elapsed is the time in seconds since the previous pass.
+    virtual void Draw(float elapsed);
+    // 6: what nothing else consumed, offered to the focused control; nonzero when consumed.
+    virtual int32_t OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    virtual int32_t OnKey(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // 8: x and y already converted to logical coordinates.
+    virtual int32_t OnMouse(uint32_t message, int32_t x, int32_t y, uintptr_t wParam,
+                            intptr_t lParam);
+    virtual int32_t CanFocus() { return 0; }
+    virtual void OnFocusGained();
+    virtual void OnFocusLost();
+    virtual void Mark() { marked = 1; }
+    virtual void Unmark() { marked = 0; }
+    virtual int32_t HitTest(int32_t px, int32_t py);
+    virtual int32_t IsEnabled() { return enabled; }
+    virtual void SetEnabled(int32_t value) { enabled = value; }
+    virtual int32_t IsVisible() { return visible; }
+    virtual void SetVisible(int32_t value) { visible = value; }
+    virtual int32_t SetPosition(int32_t newX, int32_t newY);
+    virtual int32_t SetSize(int32_t newWidth, int32_t newHeight);
+    virtual void SetTextColor(uint32_t) {}
+    virtual void SetZ(float newZ) { z = newZ; }
+    virtual void OnNotify(int32_t senderId, int32_t code);
+    virtual void SetOwned(int32_t flag) { owned = static_cast<uint8_t>(flag); }
+    // 25: the per-control part of DxControlSendHandle; 0 for code 0, 2 (not supported) otherwise.
+    virtual int32_t HandleCommand(int32_t code, intptr_t value);
+
+    TavroControlManager* manager;
+    Rect rect{0, 0, 0, 0};
+    int32_t enabled = 1;
+    int32_t visible = 1;
+    int32_t focused = 0;
+    int32_t marked = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint8_t owned = 0;
+    int32_t id = 0;
+    float z = kZRest;
+};
+
+}  // namespace tavro

@@ -1,0 +1,87 @@
+// The control manager: owns the top-level controls of a drawing context, takes over the host
+// window's procedure and routes its messages to the controls, keeps the focus and the mouse
+// capture, and draws every control at the end of each frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/control.h"
+#include "draw/informed.h"
+#include "platform/codepage.h"
+#include "platform/types.h"
+
+namespace tavro {
+
+class TavroControlManager;
+
+// One hooked host window, in the process-wide list ManagerWndProc finds its manager through.
+struct HookedWindow {
+    WindowHandle window;
+    TavroControlManager* manager;
+    HookedWindow* next;
+};
+
+// The head of the process-wide list of hooked windows, newest first.
+HookedWindow* HookedWindowList();
+
+// The procedure the hook puts in place of the host's.
+intptr_t TAVRO_CALLBACK ManagerWndProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                       intptr_t lParam);
+
+// The items of a combo box's items string: every maximal run of characters that are not CR or
+// LF, two-byte characters kept whole. A null string has none.
+std::vector<std::string> SplitItems(const CodePage* codePage, const char* items);
+
+class TavroControlManager final : public D2DRAWINFORMED {
+  public:
+    explicit TavroControlManager(D2DRAW* owner);
+    // Teardown: every control destroyed, the host's procedure given back, the window's record
+    // unlinked. Runs when the context goes (DxCoda), before the device.
+    ~TavroControlManager() override;
+
+    void EndFrame() override { DrawControls(); }
+
+    // Puts the hook on the context's window; false when the record could not be allocated (the
+    // window is then left as it was).
+    bool InstallHook();
+    intptr_t HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void DrawControls();
+
+    CTavroControl* ControlAt(int32_t px, int32_t py);
+    CTavroControl* FindControl(int32_t id);
+    void SetActiveControl(CTavroControl* control);
+    void ClearFocus() { SetActiveControl(nullptr); }
+    void SetCaptureControl(CTavroControl* control);
+
+    // Appends a control made for this manager to the list, which owns it from then on.
+    CTavroControl* AddControl(std::unique_ptr<CTavroControl> control);
+    // A text button; a null caption is the empty one.
+    CTavroControl* CreateButton(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height,
+                                int32_t visible, const char* caption);
+    // 3 for an unknown ID; CMD_DESTROY destroys the control; other codes go to the control.
+    int32_t SendHandle(int32_t id, int32_t code, intptr_t value);
+    // 1 when a control has the ID (whether or not it took the focus); 0, focus cleared, when none.
+    int32_t SetActiveID(int32_t id);
+    int32_t ActiveID() const { return active ? active->id : 0; }
+
+    // Called by every control's destructor: a destroyed control stops being the focus or the
+    // capture holder (the capture is given back).
+    void ControlGone(CTavroControl* control);
+
+    CTavroControl* active = nullptr;
+    CTavroControl* captured = nullptr;
+    WindowProc prevWndProc = nullptr;
+    std::vector<CTavroControl*> controls;
+    uint32_t lastFrameTime = 0;
+
+  private:
+    void DestroyAllControls();
+
+    WindowHandle hookedWindow_ = nullptr;
+    bool hooked_ = false;
+};
+
+}  // namespace tavro

@@ -1,0 +1,53 @@
+// The control exports: the manager (and with it the window hook) comes into being on the first
+// of them. Without a context each writes the null-context message and returns 0.
+#include "controls/manager.h"
+#include "exports/boundary.h"
+#include "exports/context_access.h"
+#include "include/tavro.h"
+
+using tavro::Guarded;
+
+namespace {
+
+// The manager of the current context, or null (no context, reported; or it could not be made).
+tavro::TavroControlManager* Manager() {
+    tavro::D2DRAW* context = tavro::ContextOrReport();
+    return context ? context->GetControlManager() : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+void* TAVRO_API DxControlCreateButton(int id, int x, int y, int width, int height, int visible,
+                                      const char* caption) {
+    return Guarded<void*>(nullptr, [&]() -> void* {
+        tavro::TavroControlManager* manager = Manager();
+        if (!manager)
+            return nullptr;
+        return manager->CreateButton(id, x, y, width, height, visible, caption);
+    });
+}
+
+int TAVRO_API DxControlSendHandle(int id, int code, intptr_t value) {
+    return Guarded(TAVRO_SEND_FAILED, [&] {
+        tavro::TavroControlManager* manager = Manager();
+        return manager ? manager->SendHandle(id, code, value) : 0;
+    });
+}
+
+int TAVRO_API DxControlGetActiveID(void) {
+    return Guarded(0, [] {
+        tavro::TavroControlManager* manager = Manager();
+        return manager ? manager->ActiveID() : 0;
+    });
+}
+
+int TAVRO_API DxControlSetActiveID(int id) {
+    return Guarded(0, [&] {
+        tavro::TavroControlManager* manager = Manager();
+        return manager ? manager->SetActiveID(id) : 0;
+    });
+}
+
+}  // extern "C"

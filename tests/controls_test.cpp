@@ -1,0 +1,435 @@
+// The control base and the control manager over the fake window: the hook, the message routing
+// step by step, focus and capture, the drawing pass, destruction and the end of use.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/control.h"
+#include "controls/manager.h"
+#include "draw/context.h"
+#include "include/tavro.h"
+#include "platform/fake/fake_platform.h"
+
+namespace {
+
+using tavro::CTavroControl;
+using tavro::TavroControlManager;
+using V = std::vector<std::string>;
+
+struct Received {
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+std::vector<Received> host_received;
+
+// The host's own window procedure: records what reaches it.
+intptr_t TAVRO_CALLBACK HostProc(tavro::WindowHandle, uint32_t message, uintptr_t wParam,
+                                 intptr_t lParam) {
+    host_received.push_back(Received{message, wParam, lParam});
+    return 77;
+}
+
+intptr_t MouseAt(int x, int y) {
+    return static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
+                                 static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16);
+}
+
+// A control that logs what reaches it and consumes what it is told to.
+class Probe : public CTavroControl {
+  public:
+    Probe(TavroControlManager* m, std::string name_, V* log_)
+        : CTavroControl(m), name(name_), log(log_) {}
+    ~Probe() override { log->push_back(name + ".~"); }
+    void Draw(float elapsed) override {
+        log->push_back(name + ".Draw");
+        lastElapsed = elapsed;
+    }
+    int32_t OnMessage(uint32_t message, uintptr_t, intptr_t) override {
+        log->push_back(name + ".OnMessage(" + std::to_string(message) + ")");
+        return consumeMessage;
+    }
+    int32_t OnKey(uint32_t message, uintptr_t, intptr_t) override {
+        log->push_back(name + ".OnKey(" + std::to_string(message) + ")");
+        return consumeKey;
+    }
+    int32_t OnMouse(uint32_t message, int32_t px, int32_t py, uintptr_t, intptr_t) override {
+        log->push_back(name + ".OnMouse(" + std::to_string(message) + "," + std::to_string(px) +
+                       "," + std::to_string(py) + ")");
+        return consumeMouse;
+    }
+    int32_t CanFocus() override { return canFocus; }
+    void OnFocusGained() override {
+        log->push_back(name + ".Gained");
+        CTavroControl::OnFocusGained();
+    }
+    void OnFocusLost() override {
+        log->push_back(name + ".Lost");
+        CTavroControl::OnFocusLost();
+    }
+
+    std::string name;
+    V* log;
+    int32_t consumeMessage = 0, consumeKey = 0, consumeMouse = 0, canFocus = 1;
+    float lastElapsed = -1;
+};
+
+class ManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host_received.clear();
+        window = fake->windows.NewWindow(640, 480);
+        fake->windows.State(window).procedure = &HostProc;
+        fake->clock.now = 1000;
+        DxInit(static_cast<HWND>(window), 640, 480, 0);
+    }
+    void TearDown() override { DxCoda(); }
+
+    TavroControlManager* Manager() { return tavro::CurrentContext()->GetControlManager(); }
+    // A probe at (x, y) of w x h, appended to the manager's list.
+    Probe* Add(const char* name, int x, int y, int w, int h, int id = 0) {
+        auto* p = static_cast<Probe*>(
+            Manager()->AddControl(std::make_unique<Probe>(Manager(), name, &log)));
+        p->id = id;
+        p->SetSize(w, h);
+        p->SetPosition(x, y);
+        return p;
+    }
+    intptr_t Send(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        return fake->windows.Send(window, message, wParam, lParam);
+    }
+
+    tavro::fake::ScopedFakePlatform fake;
+    tavro::WindowHandle window = nullptr;
+    V log;
+};
+
+TEST_F(ManagerTest, FirstControlCallHooksTheWindowAndDxCodaGivesItBack) {
+    EXPECT_EQ(DxControlGetActiveID(), 0);
+    EXPECT_EQ(fake->windows.GetWindowProc(window), &tavro::ManagerWndProc);
+    EXPECT_EQ(Manager()->prevWndProc, &HostProc);
+    ASSERT_NE(tavro::HookedWindowList(), nullptr);
+    EXPECT_EQ(tavro::HookedWindowList()->window, window);
+    EXPECT_EQ(tavro::CurrentContext()->informed.head, Manager());
+
+    Add("a", 0, 0, 10, 10);
+    DxCoda();
+    EXPECT_EQ(log, V({"a.~"}));
+    EXPECT_EQ(fake->windows.GetWindowProc(window), &HostProc);
+    EXPECT_EQ(tavro::HookedWindowList(), nullptr);
+}
+
+// A second context over the same window must hook the host's procedure, not the first
+// manager's: otherwise the final step would call the hook again without end.
+TEST_F(ManagerTest, InitCodaInitOnOneWindowHooksTheHostProcedureAgain) {
+    DxControlGetActiveID();
+    DxCoda();
+    DxInit(static_cast<HWND>(window), 640, 480, 0);
+    ASSERT_NE(DxControlCreateButton(5, 10, 10, 50, 20, 1, "ok"), nullptr);
+    EXPECT_EQ(Manager()->prevWndProc, &HostProc);
+    ASSERT_NE(tavro::HookedWindowList(), nullptr);
+    EXPECT_EQ(tavro::HookedWindowList()->next, nullptr);
+
+    EXPECT_EQ(Send(0x0400, 1, 2), 77);
+    ASSERT_EQ(host_received.size(), 1u);
+    EXPECT_EQ(DxControlGetActiveID(), 0);
+}
+
+TEST_F(ManagerTest, MessageForAnUnhookedWindowGoesToDefWindowProc) {
+    DxControlGetActiveID();
+    const tavro::WindowHandle other = fake->windows.NewWindow();
+    EXPECT_EQ(tavro::ManagerWndProc(other, 0x0400, 0, 0), 0);
+    EXPECT_EQ(fake->windows.defWindowProcCalls, 1);
+    EXPECT_TRUE(host_received.empty());
+}
+
+TEST_F(ManagerTest, UnconsumedMessagesReachTheHostUnchangedAfterTheFocusedControl) {
+    Probe* a = Add("a", 0, 0, 10, 10);
+    // Nothing focused: straight to the host, result passed back.
+    EXPECT_EQ(Send(0x0102, 'x', 0x1234), 77);
+    ASSERT_EQ(host_received.size(), 1u);
+    EXPECT_EQ(host_received[0].message, 0x0102u);
+    EXPECT_EQ(host_received[0].wParam, static_cast<uintptr_t>('x'));
+    EXPECT_EQ(host_received[0].lParam, 0x1234);
+
+    Manager()->SetActiveControl(a);
+    log.clear();
+    EXPECT_EQ(Send(0x0102, 'y', 0), 77);
+    EXPECT_EQ(log, V({"a.OnMessage(258)"}));
+    a->consumeMessage = 1;
+    EXPECT_EQ(Send(0x0102, 'z', 0), 0);
+    EXPECT_EQ(host_received.size(), 2u);
+    // A disabled focused control is not offered the leftovers.
+    a->enabled = 0;
+    log.clear();
+    EXPECT_EQ(Send(0x0102, 'w', 0), 77);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ManagerTest, KeysGoToTheEnabledFocusedControlAndAreSwallowedDuringACapture) {
+    Probe* a = Add("a", 0, 0, 10, 10);
+    Probe* b = Add("b", 20, 0, 10, 10);
+    Manager()->SetActiveControl(a);
+    log.clear();
+    a->consumeKey = 1;
+    EXPECT_EQ(Send(tavro::kWmKeyDown, 13, 0), 0);
+    EXPECT_EQ(log, V({"a.OnKey(256)"}));
+
+    a->consumeKey = 0;
+    log.clear();
+    EXPECT_EQ(Send(tavro::kWmSysKeyUp, 13, 0), 77);
+    EXPECT_EQ(log, V({"a.OnKey(261)", "a.OnMessage(261)"}));
+
+    Manager()->SetCaptureControl(b);
+    log.clear();
+    host_received.clear();
+    for (uint32_t key :
+         {tavro::kWmKeyDown, tavro::kWmKeyUp, tavro::kWmSysKeyDown, tavro::kWmSysKeyUp})
+        EXPECT_EQ(Send(key, 13, 0), 0);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(host_received.empty());
+}
+
+TEST_F(ManagerTest, MouseGoesToTheCaptureAloneWherevertThePointerIs) {
+    Probe* a = Add("a", 0, 0, 10, 10);
+    Probe* b = Add("b", 20, 0, 10, 10);
+    Manager()->SetActiveControl(a);
+    Manager()->SetCaptureControl(b);
+    log.clear();
+    EXPECT_EQ(Send(tavro::kWmMouseMove, 0, MouseAt(5, 5)), 0);
+    EXPECT_EQ(Send(tavro::kWmLButtonDown, 0, MouseAt(300, 300)), 0);
+    EXPECT_EQ(log, V({"b.OnMouse(512,5,5)", "b.OnMouse(513,300,300)"}));
+    EXPECT_TRUE(host_received.empty());
+    EXPECT_EQ(Manager()->active, a);
+}
+
+TEST_F(ManagerTest, FocusedControlSeesTheMouseFirstThenTheFirstEnabledControlUnderThePoint) {
+    Probe* a = Add("a", 0, 0, 100, 100);
+    Probe* b = Add("b", 50, 50, 100, 100);  // overlaps a in (50..99, 50..99)
+    Probe* f = Add("f", 300, 300, 10, 10);
+    Manager()->SetActiveControl(f);
+    log.clear();
+
+    // The focused control declines; the first control under the point is a, the older one.
+    EXPECT_EQ(Send(tavro::kWmMouseMove, 0, MouseAt(60, 60)), 77);
+    EXPECT_EQ(log, V({"f.OnMouse(512,60,60)", "a.OnMouse(512,60,60)", "f.OnMessage(512)"}));
+
+    a->consumeMouse = 1;
+    log.clear();
+    EXPECT_EQ(Send(tavro::kWmLButtonDown, 0, MouseAt(60, 60)), 0);
+    EXPECT_EQ(log, V({"f.OnMouse(513,60,60)", "a.OnMouse(513,60,60)"}));
+
+    // A disabled control under the point is passed over, and a press there clears the focus.
+    a->enabled = 0;
+    log.clear();
+    EXPECT_EQ(Send(tavro::kWmLButtonDown, 0, MouseAt(60, 60)), 77);
+    EXPECT_EQ(log, V({"f.OnMouse(513,60,60)", "f.Lost"}));
+    EXPECT_EQ(Manager()->active, nullptr);
+
+    // The focused control consuming ends the walk; b covers the point only after a.
+    Manager()->SetActiveControl(b);
+    b->consumeMouse = 1;
+    log.clear();
+    EXPECT_EQ(Send(tavro::kWmRButtonDown, 0, MouseAt(120, 120)), 0);
+    EXPECT_EQ(log, V({"b.OnMouse(516,120,120)"}));
+}
+
+TEST_F(ManagerTest, OnlyPressesOnEmptySpaceClearTheFocus) {
+    Probe* f = Add("f", 0, 0, 10, 10);
+    struct Case {
+        uint32_t message;
+        bool clears;
+    } cases[] = {{tavro::kWmMouseMove, false},        {tavro::kWmLButtonUp, false},
+                 {tavro::kWmRButtonUp, false},        {tavro::kWmMButtonUp, false},
+                 {tavro::kWmXButtonUp, false},        {tavro::kWmMouseWheel, false},
+                 {tavro::kWmLButtonDown, true},       {tavro::kWmLButtonDblClk, true},
+                 {tavro::kWmRButtonDown, true},       {0x0207, true} /* WM_MBUTTONDOWN */,
+                 {0x020B, true} /* WM_XBUTTONDOWN */, {tavro::kWmMouseLast, true}};
+    for (const Case& c : cases) {
+        Manager()->SetActiveControl(f);
+        host_received.clear();
+        Send(c.message, 0, MouseAt(200, 200));
+        EXPECT_EQ(Manager()->active == nullptr, c.clears) << std::hex << c.message;
+        ASSERT_EQ(host_received.size(), 1u) << std::hex << c.message;
+        EXPECT_EQ(host_received[0].lParam, MouseAt(200, 200));
+    }
+    // A press on the focused control itself, which declines it, also counts as empty space.
+    Manager()->SetActiveControl(f);
+    Send(tavro::kWmLButtonDown, 0, MouseAt(5, 5));
+    EXPECT_EQ(Manager()->active, nullptr);
+}
+
+TEST_F(ManagerTest, PositionsAreSignExtendedScaledAndTheWheelIsConvertedFromTheScreen) {
+    Add("a", -100, -100, 1000, 1000);
+    // Client area twice the logical size: client (200, 100) is logical (100, 50).
+    fake->windows.State(window).clientWidth = 1280;
+    fake->windows.State(window).clientHeight = 960;
+    Send(tavro::kWmLButtonDown, 0, MouseAt(200, 100));
+    Send(tavro::kWmMouseMove, 0, MouseAt(-6, -3));
+    // The wheel's point is on the screen: the fake window's client origin is (103, 76).
+    Send(tavro::kWmMouseWheel, 0, MouseAt(103 + 200, 76 + 100));
+    EXPECT_EQ(log, V({"a.OnMouse(513,100,50)", "a.OnMouse(512,-3,-1)", "a.OnMouse(522,100,50)"}));
+}
+
+TEST_F(ManagerTest, ZeroSizedClientAreaLeavesThePointUnscaled) {
+    Add("a", 0, 0, 100, 100);
+    fake->windows.State(window).clientWidth = 0;
+    fake->windows.State(window).clientHeight = 0;
+    Send(tavro::kWmMouseMove, 0, MouseAt(7, 9));
+    EXPECT_EQ(log, V({"a.OnMouse(512,7,9)"}));
+}
+
+TEST_F(ManagerTest, FocusMovesOldLosesThenNewGainsAndRefusalKeepsIt) {
+    Probe* a = Add("a", 0, 0, 10, 10, 1);
+    Probe* b = Add("b", 0, 0, 10, 10, 2);
+    Probe* refuses = Add("r", 0, 0, 10, 10, 3);
+    refuses->canFocus = 0;
+    EXPECT_EQ(DxControlSetActiveID(1), 1);
+    EXPECT_EQ(DxControlSetActiveID(1), 1);  // already focused: nothing happens
+    EXPECT_EQ(DxControlSetActiveID(2), 1);
+    EXPECT_EQ(DxControlSetActiveID(3), 1);
+    EXPECT_EQ(DxControlGetActiveID(), 2);
+    EXPECT_EQ(log, V({"a.Gained", "a.Lost", "b.Gained"}));
+    EXPECT_EQ(b->z, tavro::kZFocused);
+    EXPECT_EQ(a->z, tavro::kZRest);
+    EXPECT_EQ(DxControlSetActiveID(99), 0);
+    EXPECT_EQ(DxControlGetActiveID(), 0);
+    EXPECT_EQ(b->focused, 0);
+}
+
+TEST_F(ManagerTest, PinnedDepthSurvivesFocusChangesOnlyWhenExact) {
+    Probe* pinned = Add("p", 0, 0, 10, 10);
+    Probe* near = Add("n", 0, 0, 10, 10);
+    pinned->SetZ(0.2f);
+    near->SetZ(0.25f);
+    for (int i = 0; i < 3; ++i) {
+        Manager()->SetActiveControl(pinned);
+        EXPECT_EQ(pinned->z, 0.2f);
+        Manager()->SetActiveControl(near);
+        EXPECT_EQ(near->z, tavro::kZFocused);
+        EXPECT_EQ(pinned->z, 0.2f);
+    }
+    Manager()->ClearFocus();
+    EXPECT_EQ(near->z, tavro::kZRest);
+}
+
+TEST_F(ManagerTest, CaptureIsAlwaysReleasedBeforeItIsTakenAgain) {
+    Probe* a = Add("a", 0, 0, 10, 10);
+    Probe* b = Add("b", 0, 0, 10, 10);
+    fake->windows.calls.clear();
+    Manager()->SetCaptureControl(a);
+    Manager()->SetCaptureControl(b);
+    Manager()->SetCaptureControl(nullptr);
+    EXPECT_EQ(fake->windows.calls,
+              V({"SetCapture", "ReleaseCapture", "SetCapture", "ReleaseCapture"}));
+    EXPECT_EQ(Manager()->captured, nullptr);
+}
+
+TEST_F(ManagerTest, SendHandleFindsTheOldestWithTheIdAndDestroysSafely) {
+    Probe* a = Add("a", 0, 0, 10, 10, 7);
+    Probe* twin = Add("t", 0, 0, 10, 10, 7);
+    EXPECT_EQ(DxControlSendHandle(8, 0, 0), 3);
+    EXPECT_EQ(DxControlSendHandle(7, 0, 0), 0);
+    EXPECT_EQ(DxControlSendHandle(7, 2, 0), 2);
+
+    // Destroying the focused control: it loses the focus first, and the ID's next holder remains.
+    Manager()->SetActiveControl(a);
+    log.clear();
+    EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_DESTROY, 0), 0);
+    EXPECT_EQ(log, V({"a.Lost", "a.~"}));
+    EXPECT_EQ(DxControlGetActiveID(), 0);
+    EXPECT_EQ(Manager()->FindControl(7), twin);
+
+    // Destroying the capture holder during a drag gives the capture back; later mouse messages
+    // reach no destroyed control (the sanitizer build would see it).
+    Manager()->SetCaptureControl(twin);
+    fake->windows.calls.clear();
+    EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_DESTROY, 0), 0);
+    EXPECT_EQ(fake->windows.calls, V({"ReleaseCapture"}));
+    EXPECT_EQ(fake->windows.capture, nullptr);
+    EXPECT_EQ(Manager()->captured, nullptr);
+    EXPECT_EQ(Send(tavro::kWmMouseMove, 0, MouseAt(5, 5)), 77);
+    EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_DESTROY, 0), 3);
+    EXPECT_TRUE(Manager()->controls.empty());
+}
+
+TEST_F(ManagerTest, TeardownDuringADragReleasesTheCapture) {
+    Probe* a = Add("a", 0, 0, 10, 10);
+    Manager()->SetActiveControl(a);
+    Manager()->SetCaptureControl(a);
+    log.clear();
+    DxCoda();
+    EXPECT_EQ(log, V({"a.~"}));  // destroyed without a focus change
+    EXPECT_EQ(fake->windows.capture, nullptr);
+}
+
+TEST_F(ManagerTest, DrawingPassClearsDepthSetsBlendingAndDrawsEveryControlInOneFlush) {
+    Probe* a = Add("a", 0, 0, 10, 10);
+    Add("b", 0, 0, 10, 10);
+    fake->clock.now = 1250;
+    DxGMode(0, 0);
+    tavro::fake::FakeDevice& device = *fake->graphics.lastDevice;
+    device.calls.clear();
+    DxEndDraw();
+    EXPECT_EQ(log, V({"a.Draw", "b.Draw"}));
+    EXPECT_FLOAT_EQ(a->lastElapsed, 0.25f);  // since the hook went on at 1000
+    EXPECT_EQ(device.CallsStartingWith("Clear"), V({"Clear(0,null,2,00000000,1,0)"}));
+    EXPECT_EQ(tavro::CurrentContext()->blendMode, 1);
+    EXPECT_EQ(tavro::CurrentContext()->colour, 0xFFFFFFFFu);
+
+    // Just after the millisecond counter wrapped, the interval is still the true one.
+    Manager()->lastFrameTime = 0xFFFFFF00u;
+    fake->clock.now = 0x100;
+    DxEndDraw();
+    EXPECT_FLOAT_EQ(a->lastElapsed, 0.512f);
+}
+
+TEST_F(ManagerTest, BaseControlDefaults) {
+    CTavroControl c(Manager());
+    EXPECT_EQ(c.HitTest(0, 0), 0);  // rect (0, 0, 0, 0) until placed
+    EXPECT_EQ(c.CanFocus(), 0);
+    EXPECT_EQ(c.z, 0.6f);
+    EXPECT_EQ(c.HandleCommand(0, 12345), 0);
+    EXPECT_EQ(c.HandleCommand(7, 0), 2);
+    c.SetPosition(10, 20);
+    c.SetSize(30, 40);
+    EXPECT_EQ(c.HitTest(10, 20), 1);
+    EXPECT_EQ(c.HitTest(39, 59), 1);
+    EXPECT_EQ(c.HitTest(40, 20), 0);
+    EXPECT_EQ(c.HitTest(10, 60), 0);
+    // Edges past the int range wrap instead of overflowing.
+    c.SetPosition(INT32_MAX - 5, 0);
+    EXPECT_EQ(c.rect.right, INT32_MIN + 24);
+}
+
+TEST_F(ManagerTest, ControlExportsWithoutAContextReportAndFail) {
+    DxCoda();
+    fake->debug.lines.clear();
+    EXPECT_EQ(DxControlCreateButton(1, 0, 0, 10, 10, 1, "x"), nullptr);
+    EXPECT_EQ(DxControlSendHandle(1, 0, 0), 0);
+    EXPECT_EQ(DxControlGetActiveID(), 0);
+    EXPECT_EQ(DxControlSetActiveID(1), 0);
+    EXPECT_EQ(fake->debug.lines.size(), 4u);
+}
+
+TEST(SplitItems, RunsOfLineBreaksSeparateAndTwoByteCharactersStayWhole) {
+    tavro::fake::FakeCodePage cp932;
+    struct Case {
+        const char* items;
+        V expected;
+    } cases[] = {
+        {"a\r\n\r\nb\n", {"a", "b"}},
+        {"\r\n\nfirst\rsecond\r\n", {"first", "second"}},
+        {"", {}},
+        {"\r\n", {}},
+        // A lead byte swallows the byte after it: "\x82\x0d" is one character, not a break.
+        {"\x82\xa0\n\x82\x0dx", {"\x82\xa0", "\x82\x0dx"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tavro::SplitItems(&cp932, c.items), c.expected) << c.items;
+    EXPECT_TRUE(tavro::SplitItems(&cp932, nullptr).empty());
+}
+
+}  // namespace
