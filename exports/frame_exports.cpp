@@ -18,8 +18,15 @@ D2DRAW* TAVRO_API DxInit(HWND window, int width, int height, int fullScreen) {
             context = new tavro::D2DRAW(tavro::CurrentPlatform());
             tavro::SetCurrentContext(context);
             // A failed set-up is not reported here: the messages say why, and the drawing
-            // exports fail on a context without a device.
-            context->Init(window, width, height, fullScreen != 0);
+            // exports fail on a context without a device. Running out of memory half way is
+            // different: the half-made context goes, so a later DxInit starts afresh.
+            try {
+                context->Init(window, width, height, fullScreen != 0);
+            } catch (...) {
+                tavro::SetCurrentContext(nullptr);
+                delete context;
+                throw;
+            }
         }
         return reinterpret_cast<D2DRAW*>(context);
     });

@@ -16,8 +16,10 @@ int TAVRO_API DxSetFont(const char* faceName, int height, int variant) {
         tavro::D2DRAW* context = tavro::ContextOrReport();
         if (!context)
             return kFail;
-        if (tavro::D2TEXTDRAW* text = context->GetTextDraw())
-            text->SelectFont(faceName, height, variant);
+        tavro::D2TEXTDRAW* text = context->GetTextDraw();
+        if (!text)
+            return kFail;  // out of memory: nothing was registered
+        text->SelectFont(faceName, height, variant);
         return kOk;
     });
 }
@@ -27,8 +29,10 @@ int TAVRO_API DxReleaseFont(const char* faceName, int height, int variant) {
         tavro::D2DRAW* context = tavro::ContextOrReport();
         if (!context)
             return kFail;
-        if (tavro::D2TEXTDRAW* text = context->GetTextDraw())
-            text->ReleaseFont(faceName, height, variant);
+        tavro::D2TEXTDRAW* text = context->GetTextDraw();
+        if (!text)
+            return kFail;
+        text->ReleaseFont(faceName, height, variant);
         return kOk;
     });
 }
@@ -37,15 +41,17 @@ int TAVRO_API DxReleaseFont(const char* faceName, int height, int variant) {
 
 extern "C" {
 
-// The drawing exports fail like the other drawing exports without a usable device; without a
-// text drawer (it could not be allocated) they draw nothing and succeed.
+// The drawing exports fail like the other drawing exports without a usable device, and when the
+// text drawer could not be allocated.
 int TAVRO_API DxPlainMes(const char* text, int x, int y, float z, int r, int g, int b, int a) {
     return Guarded(kFail, [&] {
         tavro::D2DRAW* context = tavro::ReadyContext();
         if (!context)
             return kFail;
-        if (tavro::D2TEXTDRAW* drawer = context->GetTextDraw())
-            drawer->PlainMes(text, x, y, z, tavro::PackColour(r, g, b, a));
+        tavro::D2TEXTDRAW* drawer = context->GetTextDraw();
+        if (!drawer)
+            return kFail;
+        drawer->PlainMes(text, x, y, z, tavro::PackColour(r, g, b, a));
         return kOk;
     });
 }
@@ -55,8 +61,10 @@ int TAVRO_API DxCenterMes(const char* text, int x, int y, float z, int r, int g,
         tavro::D2DRAW* context = tavro::ReadyContext();
         if (!context)
             return kFail;
-        if (tavro::D2TEXTDRAW* drawer = context->GetTextDraw())
-            drawer->CenterMes(text, x, y, z, tavro::PackColour(r, g, b, a));
+        tavro::D2TEXTDRAW* drawer = context->GetTextDraw();
+        if (!drawer)
+            return kFail;
+        drawer->CenterMes(text, x, y, z, tavro::PackColour(r, g, b, a));
         return kOk;
     });
 }
@@ -67,8 +75,10 @@ int TAVRO_API DxRotateMes(const char* text, int x, int y, float z, int size, flo
         tavro::D2DRAW* context = tavro::ReadyContext();
         if (!context)
             return kFail;
-        if (tavro::D2TEXTDRAW* drawer = context->GetTextDraw())
-            drawer->RotateMes(text, x, y, z, tavro::PackColour(r, g, b, a), size, angle);
+        tavro::D2TEXTDRAW* drawer = context->GetTextDraw();
+        if (!drawer)
+            return kFail;
+        drawer->RotateMes(text, x, y, z, tavro::PackColour(r, g, b, a), size, angle);
         return kOk;
     });
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/fake/record.h"
+
 namespace tavro::fake {
 
 namespace {
@@ -24,7 +26,9 @@ FontHandle FakeFontSystem::MakeFont(const FontDesc& d) {
                   d.width, d.escapement, d.orientation, d.weight, d.italic, d.underline,
                   d.strikeOut, d.charSet, d.outPrecision, d.clipPrecision, d.quality,
                   d.pitchAndFamily);
-    calls.push_back(std::string(buf) + (d.faceName ? d.faceName : "null") + ")");
+    Record(calls, [&] {
+        return std::string(std::string(buf) + (d.faceName ? d.faceName : "null") + ")");
+    });
     if (makeFontFails)
         return nullptr;
     FontHandle font = reinterpret_cast<FontHandle>(nextHandle_++);
@@ -35,7 +39,7 @@ FontHandle FakeFontSystem::MakeFont(const FontDesc& d) {
 }
 
 void FakeFontSystem::DeleteFont(FontHandle font) {
-    calls.push_back("DeleteFont(" + std::to_string(Handle(font)) + ")");
+    Record(calls, [&] { return std::string("DeleteFont(" + std::to_string(Handle(font)) + ")"); });
     live.erase(font);
 }
 
@@ -76,7 +80,7 @@ uint32_t FakeFontSystem::GlyphOutline(FontHandle font, uint32_t code, uint32_t f
     char buf[96];
     std::snprintf(buf, sizeof buf, "GlyphOutline(%u,0x%x,%u,%u,%s)", Handle(font), code, format,
                   bufferSize, buffer ? "buffer" : "null");
-    calls.emplace_back(buf);
+    Record(calls, [&] { return std::string(buf); });
     ++outlineQueries;
     const auto f = live.find(font);
     if (f == live.end() || format != kGgoGray8Bitmap || !out || failingCodes.count(code))
@@ -100,7 +104,7 @@ uint32_t FakeFontSystem::GlyphOutline(FontHandle font, uint32_t code, uint32_t f
 }
 
 bool FakeFontSystem::QueryTextMetrics(FontHandle font, TextMetrics* out) {
-    calls.push_back("TextMetrics(" + std::to_string(Handle(font)) + ")");
+    Record(calls, [&] { return std::string("TextMetrics(" + std::to_string(Handle(font)) + ")"); });
     const auto f = live.find(font);
     if (f == live.end() || textMetricsFail || !out)
         return false;

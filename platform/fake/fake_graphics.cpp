@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/fake/record.h"
+
 namespace tavro::fake {
 
 namespace {
@@ -107,7 +109,7 @@ uint32_t FakeDevice::Release() {
 }
 
 HResult FakeDevice::Reset(gfx::PresentParams* params) {
-    calls.push_back("Reset");
+    Record(calls, [&] { return std::string("Reset"); });
     // As Direct3D 9 does, a reset fails while any default-pool resource is alive.
     if (owner->liveDefaultPoolTextures > 0)
         return kInvalidCall;
@@ -124,17 +126,17 @@ HResult FakeDevice::Reset(gfx::PresentParams* params) {
 }
 
 HResult FakeDevice::BeginScene() {
-    calls.push_back("BeginScene");
+    Record(calls, [&] { return std::string("BeginScene"); });
     return beginSceneResult;
 }
 
 HResult FakeDevice::EndScene() {
-    calls.push_back("EndScene");
+    Record(calls, [&] { return std::string("EndScene"); });
     return kOk;
 }
 
 HResult FakeDevice::Present() {
-    calls.push_back("Present");
+    Record(calls, [&] { return std::string("Present"); });
     return Next(presentResults);
 }
 
@@ -143,30 +145,35 @@ HResult FakeDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uin
     char buf[96];
     std::snprintf(buf, sizeof buf, "Clear(%u,%s,%u,%08x,%g,%u)", count, rects ? "rects" : "null",
                   flags, colour, static_cast<double>(z), stencil);
-    calls.emplace_back(buf);
+    Record(calls, [&] { return std::string(buf); });
     return kOk;
 }
 
 HResult FakeDevice::SetRenderState(uint32_t state, uint32_t value) {
-    calls.push_back(Format("SetRenderState", {state, value}));
+    Record(calls, [&] { return std::string(Format("SetRenderState", {state, value})); });
     renderStates[state] = value;
     return kOk;
 }
 
 HResult FakeDevice::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
-    calls.push_back(Format("SetTextureStageState", {stage, type, value}));
+    Record(calls, [&] {
+        return std::string(Format("SetTextureStageState", {stage, type, value}));
+    });
     if (stage == 0)
         stage0States[type] = value;
     return kOk;
 }
 
 HResult FakeDevice::SetFVF(uint32_t fvf) {
-    calls.push_back(Format("SetFVF", {fvf}));
+    Record(calls, [&] { return std::string(Format("SetFVF", {fvf})); });
     return kOk;
 }
 
 HResult FakeDevice::SetTexture(uint32_t stage, gfx::Texture* texture) {
-    calls.push_back(texture ? Format("SetTexture", {stage}) : Format("SetTexture", {stage, 0}));
+    Record(calls, [&] {
+        return std::string(texture ? Format("SetTexture", {stage})
+                                   : Format("SetTexture", {stage, 0}));
+    });
     if (stage == 0)
         boundTexture = texture;
     return kOk;
@@ -181,7 +188,9 @@ uint32_t State(const std::map<uint32_t, uint32_t>& m, uint32_t key) {
 
 HResult FakeDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
                                     uint32_t stride) {
-    calls.push_back(Format("DrawPrimitiveUP", {type, primitiveCount, stride}));
+    Record(calls, [&] {
+        return std::string(Format("DrawPrimitiveUP", {type, primitiveCount, stride}));
+    });
     FakeDraw d{type,
                primitiveCount,
                {},
@@ -203,8 +212,10 @@ HResult FakeDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minVertexInde
                                            uint32_t vertexCount, uint32_t primitiveCount,
                                            const void* indices, uint32_t indexFormat,
                                            const void* vertices, uint32_t stride) {
-    calls.push_back(Format("DrawIndexedPrimitiveUP", {type, minVertexIndex, vertexCount,
-                                                      primitiveCount, indexFormat, stride}));
+    Record(calls, [&] {
+        return std::string(Format("DrawIndexedPrimitiveUP", {type, minVertexIndex, vertexCount,
+                                                             primitiveCount, indexFormat, stride}));
+    });
     FakeDraw d{type,
                primitiveCount,
                {},
@@ -227,7 +238,9 @@ HResult FakeDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minVertexInde
 
 HResult FakeDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                   uint32_t format, uint32_t pool, gfx::Texture** texture) {
-    calls.push_back(Format("CreateTexture", {width, height, levels, usage, format, pool}));
+    Record(calls, [&] {
+        return std::string(Format("CreateTexture", {width, height, levels, usage, format, pool}));
+    });
     if (!texture)
         return kFail;
     *texture = nullptr;
@@ -239,8 +252,10 @@ HResult FakeDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t leve
 }
 
 HResult FakeDevice::SaveBackBuffer(const char* path, uint32_t imageFormat) {
-    calls.push_back(std::string("SaveBackBuffer(") + (path ? path : "null") + "," +
-                    std::to_string(imageFormat) + ")");
+    Record(calls, [&] {
+        return std::string(std::string("SaveBackBuffer(") + (path ? path : "null") + "," +
+                           std::to_string(imageFormat) + ")");
+    });
     return path ? kOk : kFail;
 }
 
@@ -272,19 +287,23 @@ uint32_t FakeDirect3D::Release() {
 
 HResult FakeDirect3D::CheckDeviceType(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
                                       uint32_t backBufferFormat, bool windowed) {
-    calls.push_back(Format("CheckDeviceType",
-                           {adapter, deviceType, adapterFormat, backBufferFormat, windowed}));
+    Record(calls, [&] {
+        return std::string(Format(
+            "CheckDeviceType", {adapter, deviceType, adapterFormat, backBufferFormat, windowed}));
+    });
     return owner->adapterFormats.count(adapterFormat) ? kOk : kFail;
 }
 
 uint32_t FakeDirect3D::GetAdapterModeCount(uint32_t adapter, uint32_t format) {
-    calls.push_back(Format("GetAdapterModeCount", {adapter, format}));
+    Record(calls, [&] { return std::string(Format("GetAdapterModeCount", {adapter, format})); });
     return static_cast<uint32_t>(owner->modes.size());
 }
 
 HResult FakeDirect3D::EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index,
                                        gfx::DisplayMode* mode) {
-    calls.push_back(Format("EnumAdapterModes", {adapter, format, index}));
+    Record(calls, [&] {
+        return std::string(Format("EnumAdapterModes", {adapter, format, index}));
+    });
     if (index >= owner->modes.size() || !mode)
         return kFail;
     *mode = owner->modes[index];
@@ -294,23 +313,30 @@ HResult FakeDirect3D::EnumAdapterModes(uint32_t adapter, uint32_t format, uint32
 HResult FakeDirect3D::CheckDeviceFormat(uint32_t adapter, uint32_t deviceType,
                                         uint32_t adapterFormat, uint32_t usage,
                                         uint32_t resourceType, uint32_t checkFormat) {
-    calls.push_back(Format("CheckDeviceFormat",
-                           {adapter, deviceType, adapterFormat, usage, resourceType, checkFormat}));
+    Record(calls, [&] {
+        return std::string(Format("CheckDeviceFormat", {adapter, deviceType, adapterFormat, usage,
+                                                        resourceType, checkFormat}));
+    });
     return owner->depthFormats.count(checkFormat) ? kOk : kFail;
 }
 
 HResult FakeDirect3D::CheckDepthStencilMatch(uint32_t adapter, uint32_t deviceType,
                                              uint32_t adapterFormat, uint32_t renderTargetFormat,
                                              uint32_t depthStencilFormat) {
-    calls.push_back(Format("CheckDepthStencilMatch", {adapter, deviceType, adapterFormat,
-                                                      renderTargetFormat, depthStencilFormat}));
+    Record(calls, [&] {
+        return std::string(
+            Format("CheckDepthStencilMatch",
+                   {adapter, deviceType, adapterFormat, renderTargetFormat, depthStencilFormat}));
+    });
     return owner->depthFormats.count(depthStencilFormat) ? kOk : kFail;
 }
 
 HResult FakeDirect3D::CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHandle focusWindow,
                                    uint32_t behaviourFlags, gfx::PresentParams* params,
                                    gfx::Device** device) {
-    calls.push_back(Format("CreateDevice", {adapter, deviceType, behaviourFlags}));
+    Record(calls, [&] {
+        return std::string(Format("CreateDevice", {adapter, deviceType, behaviourFlags}));
+    });
     (void)focusWindow;
     if (!device || !params)
         return kFail;
@@ -345,7 +371,10 @@ std::string Describe(const gfx::TextureLoadParams& p) {
 HResult FakeGraphics::CreateTextureFromFile(gfx::Device* device, const char* fileName,
                                             const gfx::TextureLoadParams& params,
                                             gfx::Texture** texture) {
-    loads.push_back(std::string("file:") + (fileName ? fileName : "null") + ":" + Describe(params));
+    Record(loads, [&] {
+        return std::string(std::string("file:") + (fileName ? fileName : "null") + ":" +
+                           Describe(params));
+    });
     if (!texture)
         return kFail;
     *texture = nullptr;
@@ -362,7 +391,8 @@ HResult FakeGraphics::CreateTextureFromFile(gfx::Device* device, const char* fil
 HResult FakeGraphics::CreateTextureFromMemory(gfx::Device* device, const void* data, uint32_t size,
                                               const gfx::TextureLoadParams& params,
                                               gfx::Texture** texture) {
-    loads.push_back("memory:" + std::to_string(size) + ":" + Describe(params));
+    Record(loads,
+           [&] { return std::string("memory:" + std::to_string(size) + ":" + Describe(params)); });
     if (!texture)
         return kFail;
     *texture = nullptr;

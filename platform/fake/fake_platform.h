@@ -9,6 +9,7 @@
 #include "platform/fake/fake_fonts.h"
 #include "platform/fake/fake_graphics.h"
 #include "platform/fake/fake_window.h"
+#include "platform/fake/record.h"
 #include "platform/platform.h"
 
 namespace tavro::fake {
@@ -24,7 +25,9 @@ class FakeCodePage : public CodePage {
 // Keeps every debug string, in order.
 class FakeDebugOutput : public DebugOutput {
   public:
-    void Write(const char* text) override { lines.emplace_back(text ? text : ""); }
+    void Write(const char* text) override {
+        Record(lines, [&] { return std::string(text ? text : ""); });
+    }
     std::vector<std::string> lines;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/fake/record.h"
+
 namespace tavro::fake {
 
 WindowHandle FakeWindowSystem::NewWindow(int32_t clientWidth, int32_t clientHeight) {
@@ -44,7 +46,7 @@ bool FakeWindowSystem::ScreenToClient(WindowHandle window, Point* point) {
 bool FakeWindowSystem::AdjustWindowRect(Rect* rect, uint32_t style, bool menu) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "AdjustWindowRect(%08x,%d)", style, menu ? 1 : 0);
-    calls.emplace_back(buf);
+    Record(calls, [&] { return std::string(buf); });
     if (!rect)
         return false;
     if (style & kWsCaptionSysMenuMinimize) {
@@ -62,7 +64,7 @@ bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfte
     std::snprintf(buf, sizeof buf, "SetWindowPos(%lld,%d,%d,%d,%d,%02x)",
                   static_cast<long long>(reinterpret_cast<intptr_t>(insertAfter)), x, y, cx, cy,
                   flags);
-    calls.emplace_back(buf);
+    Record(calls, [&] { return std::string(buf); });
     const auto it = windows_.find(window);
     if (it == windows_.end())
         return false;
@@ -86,7 +88,7 @@ bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfte
 }
 
 bool FakeWindowSystem::ShowWindow(WindowHandle window, int32_t command) {
-    calls.push_back("ShowWindow(" + std::to_string(command) + ")");
+    Record(calls, [&] { return std::string("ShowWindow(" + std::to_string(command) + ")"); });
     const auto it = windows_.find(window);
     if (it == windows_.end())
         return false;
@@ -98,7 +100,7 @@ bool FakeWindowSystem::ShowWindow(WindowHandle window, int32_t command) {
 uint32_t FakeWindowSystem::SetWindowStyle(WindowHandle window, uint32_t style) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "SetWindowStyle(%08x)", style);
-    calls.emplace_back(buf);
+    Record(calls, [&] { return std::string(buf); });
     const auto it = windows_.find(window);
     if (it == windows_.end())
         return 0;
@@ -134,12 +136,12 @@ intptr_t FakeWindowSystem::DefaultProc(WindowHandle, uint32_t, uintptr_t, intptr
 }
 
 void FakeWindowSystem::SetCapture(WindowHandle window) {
-    calls.emplace_back("SetCapture");
+    Record(calls, [&] { return std::string("SetCapture"); });
     capture = window;
 }
 
 void FakeWindowSystem::ReleaseCapture() {
-    calls.emplace_back("ReleaseCapture");
+    Record(calls, [&] { return std::string("ReleaseCapture"); });
     capture = nullptr;
 }
 

@@ -1,0 +1,129 @@
+// Out of memory at every allocation an export makes: the export returns its failure value,
+// nothing escapes as an exception, and the library keeps working once memory is back. This
+// binary replaces the global operator new with one that can be told to fail.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "draw/context.h"
+#include "include/tavro.h"
+#include "platform/fake/fake_platform.h"
+
+namespace {
+
+// Allocations left before operator new fails; negative: never fails.
+long allocations_left = -1;
+
+void* Allocate(std::size_t size) {
+    if (allocations_left == 0)
+        return nullptr;
+    if (allocations_left > 0)
+        --allocations_left;
+    return std::malloc(size ? size : 1);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = Allocate(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = Allocate(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// Runs call with 0, 1, 2, ... allocations allowed until it succeeds; every failing run must
+// give `failure`. Returns how many runs failed.
+template <typename Call, typename Result>
+int FailEachAllocation(Call call, Result failure, Result success, int limit = 1000) {
+    for (int allowed = 0; allowed < limit; ++allowed) {
+        allocations_left = allowed;
+        const Result result = call();
+        allocations_left = -1;
+        if (result == success)
+            return allowed;
+        EXPECT_EQ(result, failure) << "with " << allowed << " allocations allowed";
+    }
+    ADD_FAILURE() << "never succeeded";
+    return limit;
+}
+
+class OutOfMemoryTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        allocations_left = -1;
+        DxCoda();
+    }
+    HWND Window() { return static_cast<HWND>(fake->windows.NewWindow(640, 480)); }
+
+    tavro::fake::ScopedFakePlatform fake;
+};
+
+TEST_F(OutOfMemoryTest, InitFailsCleanlyAndCanBeRetried) {
+    HWND w = Window();
+    bool ready = false;
+    for (int allowed = 0; allowed < 1000 && !ready; ++allowed) {
+        allocations_left = allowed;
+        D2DRAW* handle = DxInit(w, 640, 480, 0);
+        allocations_left = -1;
+        // Out of memory half way leaves no context behind to be reused half-made.
+        EXPECT_EQ(handle == nullptr, tavro::CurrentContext() == nullptr) << allowed;
+        ready = handle && tavro::CurrentContext()->device;
+        if (!ready) {
+            DxCoda();
+            EXPECT_EQ(fake->graphics.Live(), 0) << allowed;  // whatever was made is given back
+        }
+    }
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(DxStartDraw(0, 0, 0), 0);
+}
+
+TEST_F(OutOfMemoryTest, ButtonCreationReturnsNullAndLeavesNoHalfMadeButton) {
+    DxInit(Window(), 640, 480, 0);
+    DxSetFont("face", 16, 0);
+    const int failures = FailEachAllocation(
+        [] { return DxControlCreateButton(7, 10, 10, 80, 24, 1, "OK") != nullptr ? 1 : 0; }, 0, 1);
+    EXPECT_GT(failures, 0);
+    // Exactly one button with ID 7 exists now, and it works.
+    EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_DESTROY, 0), 0);
+    EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_DESTROY, 0), 3);
+}
+
+TEST_F(OutOfMemoryTest, FontsTextAndImagesFailWithTheirFailureValue) {
+    DxInit(Window(), 640, 480, 0);
+    EXPECT_GT(FailEachAllocation([] { return DxSetFont("face", 16, 0); }, TAVRO_E_FAIL, 0), 0);
+    // Glyphs are made on first use: their allocations fail inside the text export.
+    DxStartDraw(0, 0, 0);
+    FailEachAllocation([] { return DxPlainMes("Ab", 10, 10, 0.5f, 255, 255, 255, 255); },
+                       TAVRO_E_FAIL, 0);
+    DxEndDraw();
+    fake->graphics.images["x.png"] = {8, 8};
+    FailEachAllocation([] { return DxGLoad("x.png", 3); }, TAVRO_E_FAIL, 0);
+    EXPECT_NE(tavro::CurrentContext()->textures.Slot(3)->texture, nullptr);
+}
+
+}  // namespace
