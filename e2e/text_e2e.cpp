@@ -2,8 +2,7 @@
 // own TextOutA puts it, centring, rotation, coverage and a device reset in between.
 #include <cmath>
 
-#include "harness.h"
-#include "window.h"
+#include "frame.h"
 
 namespace {
 
@@ -13,13 +12,8 @@ constexpr int kHeight = 16;
 const char kLine[] = "Tavro \x83\x65\x83\x4c\x83\x58\x83\x67 2D";
 const char kBlackSquare[] = "\x81\xa1";  // ■, fully covered inside
 
-struct Text {
-    decltype(&DxInit) init = E2E_EXPORT(DxInit);
-    decltype(&DxStartDraw) start = E2E_EXPORT(DxStartDraw);
-    decltype(&DxEndDraw) end = E2E_EXPORT(DxEndDraw);
-    decltype(&DxCoda) coda = E2E_EXPORT(DxCoda);
-    decltype(&DxChangeWindow) change = E2E_EXPORT(DxChangeWindow);
-    decltype(&DxSaveScreenshot) save = E2E_EXPORT(DxSaveScreenshot);
+// The frame exports with the text ones; frames are drawn on black with alpha blending.
+struct Text : e2e::Frame {
     decltype(&DxSetFont) setFont = E2E_EXPORT(DxSetFont);
     decltype(&DxReleaseFont) releaseFont = E2E_EXPORT(DxReleaseFont);
     decltype(&DxPlainMes) plain = E2E_EXPORT(DxPlainMes);
@@ -27,23 +21,15 @@ struct Text {
     decltype(&DxRotateMes) rotate = E2E_EXPORT(DxRotateMes);
     decltype(&DxGMode) mode = E2E_EXPORT(DxGMode);
     bool ok() const {
-        return init && start && end && coda && change && save && setFont && releaseFont && plain &&
-               center && rotate && mode;
+        return Frame::ok() && setFont && releaseFont && plain && center && rotate && mode;
     }
 
-    // Draws one frame on black with alpha blending and reads it back.
     template <typename Draw>
     e2e::Image Capture(Draw draw) {
-        const std::string path = e2e::TempPath("text", "bmp");
-        if (save(path.c_str()) != 0)
-            return {};
-        start(0, 0, 0);
-        mode(1, 255);
-        draw();
-        end();
-        e2e::Image image = e2e::ReadBmp(path);
-        DeleteFileA(path.c_str());
-        return image;
+        return Frame::Capture(0, 0, 0, [&] {
+            mode(1, 255);
+            draw();
+        });
     }
 };
 

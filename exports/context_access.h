@@ -2,6 +2,7 @@
 #pragma once
 
 #include "draw/context.h"
+#include "exports/boundary.h"
 
 namespace tavro {
 
@@ -11,6 +12,16 @@ D2DRAW* ContextOrReport(int times = 1);
 // The context when it has a device; null when there is no context (reported as above) or its
 // set-up failed.
 D2DRAW* ReadyContext(int times = 1);
+
+// The body of a drawing export: body(context) on a context with a device, E_FAIL otherwise (and
+// with no context the null-context message); nothing escapes as an exception.
+template <typename Body>
+HResult OnReadyContext(Body&& body) noexcept {
+    return Guarded(kFail, [&] {
+        D2DRAW* context = ReadyContext();
+        return context ? static_cast<HResult>(body(*context)) : kFail;
+    });
+}
 
 // Packs the low bytes of the colour arguments into 0xAARRGGBB.
 inline uint32_t PackColour(int r, int g, int b, int a) {

@@ -1,78 +1,53 @@
 // The sprite exports: filled and copied quads, the blend mode, the flush and the texture slots.
-#include "exports/boundary.h"
 #include "exports/context_access.h"
 #include "include/tavro.h"
 
-using tavro::Guarded;
-using tavro::kFail;
+using Context = tavro::D2DRAW;
 using tavro::kOk;
+using tavro::OnReadyContext;
 
 extern "C" {
 
 int TAVRO_API DxGFill(int x, int y, float z, int width, int height, int r, int g, int b, int a) {
-    return Guarded(kFail, [&] {
-        tavro::D2DRAW* context = tavro::ReadyContext();
-        if (!context)
-            return kFail;
-        return context->GFill(x, y, z, width, height, tavro::PackColour(r, g, b, a));
+    return OnReadyContext([&](Context& context) {
+        return context.GFill(x, y, z, width, height, tavro::PackColour(r, g, b, a));
     });
 }
 
 int TAVRO_API DxGCopy(int x, int y, float z, int slot, int srcX, int srcY, int width, int height) {
-    return Guarded(kFail, [&] {
-        tavro::D2DRAW* context = tavro::ReadyContext();
-        if (!context)
-            return kFail;
-        return context->GCopy(slot, x, y, z, srcX, srcY, width, height);
-    });
+    return OnReadyContext(
+        [&](Context& context) { return context.GCopy(slot, x, y, z, srcX, srcY, width, height); });
 }
 
 int TAVRO_API DxGRotate(int x, int y, float z, int width, int height, float angle, int slot,
                         int srcX, int srcY, int srcWidth, int srcHeight) {
-    return Guarded(kFail, [&] {
-        tavro::D2DRAW* context = tavro::ReadyContext();
-        if (!context)
-            return kFail;
-        return context->GRotate(slot, x, y, z, width, height, angle, srcX, srcY, srcWidth,
-                                srcHeight);
+    return OnReadyContext([&](Context& context) {
+        return context.GRotate(slot, x, y, z, width, height, angle, srcX, srcY, srcWidth,
+                               srcHeight);
     });
 }
 
 int TAVRO_API DxGMode(int mode, int alpha) {
-    return Guarded(kFail, [&] {
-        tavro::D2DRAW* context = tavro::ReadyContext();
-        if (!context)
-            return kFail;
-        context->SetMode(mode, alpha);
+    return OnReadyContext([&](Context& context) {
+        context.SetMode(mode, alpha);
         return kOk;
     });
 }
 
 int TAVRO_API DxGExecute(void) {
-    return Guarded(kFail, [] {
-        tavro::D2DRAW* context = tavro::ReadyContext();
-        if (!context)
-            return kFail;
-        return context->GExecute();
-    });
+    return OnReadyContext([](Context& context) { return context.GExecute(); });
 }
 
 int TAVRO_API DxGLoad(const char* fileName, int slot) {
-    return Guarded(kFail, [&] {
-        tavro::D2DRAW* context = tavro::ReadyContext();
-        if (!context)
-            return kFail;
-        context->textures.LoadFile(*context->platform().graphics, fileName, slot);
+    return OnReadyContext([&](Context& context) {
+        context.textures.LoadFile(*context.platform().graphics, fileName, slot);
         return kOk;
     });
 }
 
 int TAVRO_API DxGLoadMem(const void* data, unsigned int size, int slot) {
-    return Guarded(kFail, [&] {
-        tavro::D2DRAW* context = tavro::ReadyContext();
-        if (!context)
-            return kFail;
-        context->textures.LoadMemory(*context->platform().graphics, data, size, slot);
+    return OnReadyContext([&](Context& context) {
+        context.textures.LoadMemory(*context.platform().graphics, data, size, slot);
         return kOk;
     });
 }
