@@ -8,6 +8,7 @@
 using tavro::Guarded;
 using tavro::kFail;
 using tavro::kOk;
+using Context = tavro::D2DRAW;
 
 extern "C" {
 
@@ -44,20 +45,13 @@ void TAVRO_API DxCoda(void) {
 }
 
 int TAVRO_API DxStartDraw(int r, int g, int b) {
-    return Guarded(kFail, [&] {
-        tavro::D2DRAW* context = tavro::ReadyContext();
-        if (!context)
-            return kFail;
-        return context->StartDraw(tavro::PackColour(r, g, b, 0xFF));
-    });
+    return tavro::OnReadyContext(
+        [&](Context& context) { return context.StartDraw(tavro::PackColour(r, g, b, 0xFF)); });
 }
 
 int TAVRO_API DxEndDraw(void) {
-    return Guarded(kFail, [] {
-        tavro::D2DRAW* context = tavro::ReadyContext();
-        if (!context)
-            return kFail;
-        context->EndDraw();
+    return tavro::OnReadyContext([](Context& context) {
+        context.EndDraw();  // a lost device that could not be reset is tried again next frame
         return kOk;
     });
 }
@@ -75,12 +69,8 @@ int TAVRO_API DxChangeWindow(int fullScreen) {
 }
 
 int TAVRO_API DxSaveScreenshot(const char* fileName) {
-    return Guarded(kFail, [&] {
-        tavro::D2DRAW* context = tavro::ReadyContext();
-        if (!context)
-            return kFail;
-        return context->RequestScreenshot(fileName) ? kOk : kFail;
-    });
+    return tavro::OnReadyContext(
+        [&](Context& context) { return context.RequestScreenshot(fileName) ? kOk : kFail; });
 }
 
 }  // extern "C"
