@@ -54,7 +54,7 @@ tier "end-to-end tests" bash scripts/e2e.sh build/win32
 echo
 if [ ${#failed_tiers[@]} -ne 0 ]; then
     echo "failed: ${failed_tiers[*]}"
-    echo "all tiers: $total_passed passed, $((total_failed > 0 ? total_failed : 1)) failed"
+    echo "total: $total_passed passed, $((total_failed > 0 ? total_failed : 1)) failed"
     exit 1
 fi
-echo "all tiers: $total_passed passed, $total_failed failed"
+echo "total: $total_passed passed, $total_failed failed"
