@@ -142,9 +142,21 @@ void Queue(tavro::bench::LiteralBatch& batch, const Sprite& s) {
     batch.Insert(v, s.texture, 1);
 }
 
+// The same quad built in place as a queued record.
 void Queue(tavro::SpriteBatch& batch, const Sprite& s) {
-    if (QUADVERTEX* v = batch.Reserve()) {
-        Build(v, s);
+    if (tavro::QueuedQuad* q = batch.Reserve()) {
+        const float l = s.x - 0.5f, t = s.y - 0.5f, r = l + 32.0f, b = t + 32.0f;
+        const float xs[4] = {l, r, r, l}, ys[4] = {t, t, b, b};
+        for (int k = 0; k < 4; ++k) {
+            q->corners.x[k] = xs[k];
+            q->corners.y[k] = ys[k];
+        }
+        q->z = s.z;
+        q->diffuse = 0x80FFFFFF;
+        q->uLeft = 0;
+        q->uRight = 1;
+        q->vTop = 0;
+        q->vBottom = 1;
         batch.Commit(s.texture, 1);
     }
 }

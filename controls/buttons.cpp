@@ -163,17 +163,16 @@ void CTavroTriangleButton::Draw(float) {
         Add32(arrowRect.bottom, -arrowRect.top), pressed ? arrowPressedColor : arrowColor);
     // Only the quad just queued may be bent into the arrow: a failed queue leaves every quad as
     // it is.
-    QUADVERTEX* v = Failed(hr) ? nullptr : context->batch.LastQuad();
-    if (!v || direction < 0 || direction > 3)
+    QuadCorners* c = Failed(hr) ? nullptr : context->batch.LastQuad();
+    if (!c || direction < 0 || direction > 3)
         return;
     // The corners of the side the arrow points to meet at its middle: drawn as a fan, the quad
-    // becomes a triangle with its apex there.
-    QUADVERTEX& a = v[direction];
-    QUADVERTEX& b = v[(direction + 3) % 4];
-    const float mx = (a.x + b.x) * 0.5f, my = (a.y + b.y) * 0.5f, mz = (a.z + b.z) * 0.5f;
-    a.x = b.x = mx;
-    a.y = b.y = my;
-    a.z = b.z = mz;
+    // becomes a triangle with its apex there. Their z needs no averaging: all four corners of a
+    // queued quad share one z.
+    const int a = direction, b = (direction + 3) % 4;
+    const float mx = (c->x[a] + c->x[b]) * 0.5f, my = (c->y[a] + c->y[b]) * 0.5f;
+    c->x[a] = c->x[b] = mx;
+    c->y[a] = c->y[b] = my;
 }
 
 int32_t CTavroTriangleButton::OnMouse(uint32_t message, int32_t px, int32_t py, uintptr_t,

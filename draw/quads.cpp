@@ -25,15 +25,13 @@ HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height
             dy[k] = x * s + y * c;
         }
     }
-    const float u[4] = {uLeft, uRight, uRight, uLeft};
-    const float v[4] = {vTop, vTop, vBottom, vBottom};
     const float sx = static_cast<float>(presentParams.BackBufferWidth);
     const float sy = static_cast<float>(presentParams.BackBufferHeight);
     const float lw = static_cast<float>(logicalWidth), lh = static_cast<float>(logicalHeight);
 
-    // Built in place: copying freshly written vertices would stall on store forwarding.
-    QUADVERTEX* vertices = batch.Reserve();
-    if (!vertices)
+    // Built in place: copying a freshly written quad would stall on store forwarding.
+    QueuedQuad* quad = batch.Reserve();
+    if (!quad)
         return kFail;
     for (int k = 0; k < 4; ++k) {
         // Half-pixel shift: texel centres fall on pixel centres.
@@ -43,8 +41,15 @@ HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height
             x = x * sx / lw;
             y = y * sy / lh;
         }
-        vertices[k] = QUADVERTEX{x, y, z, z, quadColour, u[k], v[k]};
+        quad->corners.x[k] = x;
+        quad->corners.y[k] = y;
     }
+    quad->z = z;
+    quad->diffuse = quadColour;
+    quad->uLeft = uLeft;
+    quad->uRight = uRight;
+    quad->vTop = vTop;
+    quad->vBottom = vBottom;
     batch.Commit(quadTexture, blendMode);
     return kOk;
 }

@@ -149,17 +149,17 @@ bool SpriteBatch::Grow() noexcept {
     if (capacity_ >= max)
         return false;
     const size_t capacity = std::min(capacity_ == 0 ? kInitialCapacity : capacity_ * 2, max);
-    if (capacity > (SIZE_MAX - alignof(Quad)) / sizeof(Quad))
+    if (capacity > (SIZE_MAX - alignof(QueuedQuad)) / sizeof(QueuedQuad))
         return false;
     const size_t perCall = std::min(capacity, kMaxQuadsPerCall);
 
     // realloc cannot keep the 64-byte alignment, so the quads move by hand.
-    void* block = std::malloc(capacity * sizeof(Quad) + alignof(Quad));
+    constexpr size_t kAlign = alignof(QueuedQuad);
+    void* block = std::malloc(capacity * sizeof(QueuedQuad) + kAlign);
     if (!block)
         return false;
     const auto address = reinterpret_cast<uintptr_t>(block);
-    auto* quads =
-        reinterpret_cast<Quad*>((address + alignof(Quad) - 1) & ~uintptr_t{alignof(Quad) - 1});
+    auto* quads = reinterpret_cast<QueuedQuad*>((address + kAlign - 1) & ~uintptr_t{kAlign - 1});
     // A failure part way leaves some blocks larger than capacity_ says; they stay valid and the
     // next attempt grows them again.
     if (!Resize(items_, capacity) || !Resize(spare_, capacity) || !Resize(scratch_, perCall * 4) ||
@@ -168,7 +168,7 @@ bool SpriteBatch::Grow() noexcept {
         return false;
     }
     if (size_ != 0)
-        std::memcpy(static_cast<void*>(quads), quads_, size_ * sizeof(Quad));
+        std::memcpy(static_cast<void*>(quads), quads_, size_ * sizeof(QueuedQuad));
     std::free(quadBlock_);
     quadBlock_ = block;
     quads_ = quads;
@@ -189,20 +189,25 @@ bool SpriteBatch::Grow() noexcept {
     return true;
 }
 
-QUADVERTEX* SpriteBatch::LastQuad() {
-    return size_ != 0 && lastInserted_ ? quads_[size_ - 1].vertices : nullptr;
+QuadCorners* SpriteBatch::LastQuad() {
+    return size_ != 0 && lastInserted_ ? &quads_[size_ - 1].corners : nullptr;
 }
 
 // Both sorts are least-significant-digit radix sorts on (key, texture), one pass per 8-bit digit
 // inside the bits in which the quads differ at all. The input is read from the most recent quad
 // back and every pass is stable, so equal quads come out most recent first. Linear for any mix.
 
-// The usual case: key bits, texture bits and quad index fit one 64-bit word (always on Win32),
-// so the passes move 8 bytes a quad. The result holds the indices in the low indexBits.
-const uint64_t* SpriteBatch::SortPacked(unsigned indexBits) {
+// The usual case: key bits, texture bits, quad index and blend mode bits fit one 64-bit word
+// (always on Win32 for the modes 0 to 2), so the passes move 8 bytes a quad. The result holds
+// the blend mode bits in the lowest blendBits and the index above them, in indexBits; no pass
+// looks at either.
+const uint64_t* SpriteBatch::SortPacked(unsigned blendBits, unsigned indexBits) {
+    const Window blend = WindowOf(blendDiff_);
     const Window texture = WindowOf(textureDiff_);
     const Window key = WindowOf(keyDiff_);
-    const unsigned keyShift = indexBits + texture.width;
+    const unsigned indexShift = blendBits;
+    const unsigned textureShift = indexShift + indexBits;
+    const unsigned keyShift = textureShift + texture.width;
     const unsigned sortBits = texture.width + key.width;
     // As few passes as the widest digit allows, the bits shared out evenly between them.
     const size_t passCount = (sortBits + kMaxPackedDigitBits - 1) / kMaxPackedDigitBits;
@@ -212,7 +217,7 @@ const uint64_t* SpriteBatch::SortPacked(unsigned indexBits) {
     const size_t buckets = size_t{1} << digitBits;
     unsigned shifts[kMaxPackedPasses];
     for (size_t p = 0; p < passCount; ++p)
-        shifts[p] = indexBits + static_cast<unsigned>(p) * digitBits;
+        shifts[p] = textureShift + static_cast<unsigned>(p) * digitBits;
 
     // spare_ has room for two words a quad: the two halves are the passes' buffers.
     const size_t n = size_;
@@ -224,7 +229,9 @@ const uint64_t* SpriteBatch::SortPacked(unsigned indexBits) {
     for (size_t j = 0; j < n; ++j) {
         const Item& it = items_[n - 1 - j];
         const uint64_t v = ShiftUp(Extract(it.key, key), keyShift) |
-                           ShiftUp(Extract(it.texture, texture), indexBits) | it.index;
+                           ShiftUp(Extract(it.texture, texture), textureShift) |
+                           ShiftUp(it.index, indexShift) |
+                           Extract(static_cast<uint32_t>(it.blendMode), blend);
         src[j] = v;
         for (size_t p = 0; p < passCount; ++p)
             ++counts[p][(v >> shifts[p]) & digitMask];
@@ -290,29 +297,24 @@ void SpriteBatch::DrawCall(gfx::Device* device, size_t quads) {
                                    scratch_, sizeof(QUADVERTEX));
 }
 
-// Walks the quads in draw order (indexAt(i) is the i-th one's index), setting states where they
-// change and gathering each run of one state into scratch_ for one call.
-template <class IndexAt>
-void SpriteBatch::Draw(gfx::Device* device, IndexAt indexAt) {
+// Walks the quads in draw order (at(i) is the i-th one's index and blend mode), setting states
+// where they change and expanding each run of one state into scratch_ for one call.
+template <class At>
+void SpriteBatch::Draw(gfx::Device* device, At at) {
     const size_t n = size_;
     // Fresh tracking every flush: the first quad always sets its states.
     int32_t lastBlend = -1;
     gfx::Texture* lastTexture = nullptr;
     bool textureSet = false;
     size_t run = 0;  // quads gathered for the next call
-    for (size_t i = 0; i < std::min(n, kPrefetchAhead); ++i) {
-        const Quad* ahead = &quads_[indexAt(i)];
-        Prefetch(ahead);
-        Prefetch(reinterpret_cast<const char*>(ahead) + 64);
-    }
+    for (size_t i = 0; i < std::min(n, kPrefetchAhead); ++i)
+        Prefetch(&quads_[at(i).index]);
     for (size_t i = 0; i < n; ++i) {
-        if (i + kPrefetchAhead < n) {
-            const Quad* ahead = &quads_[indexAt(i + kPrefetchAhead)];
-            Prefetch(ahead);
-            Prefetch(reinterpret_cast<const char*>(ahead) + 64);
-        }
-        const Quad& q = quads_[indexAt(i)];
-        const bool blendChanges = q.blendMode != lastBlend;
+        if (i + kPrefetchAhead < n)
+            Prefetch(&quads_[at(i + kPrefetchAhead).index]);
+        const Drawn d = at(i);
+        const QueuedQuad& q = quads_[d.index];
+        const bool blendChanges = d.blendMode != lastBlend;
         const bool textureChanges = !textureSet || q.texture != lastTexture;
         if (blendChanges || textureChanges) {
             if (run != 0) {
@@ -320,7 +322,7 @@ void SpriteBatch::Draw(gfx::Device* device, IndexAt indexAt) {
                 run = 0;
             }
             if (blendChanges) {
-                lastBlend = q.blendMode;
+                lastBlend = d.blendMode;
                 SetBlend(device, lastBlend);
             }
             if (textureChanges) {
@@ -329,7 +331,11 @@ void SpriteBatch::Draw(gfx::Device* device, IndexAt indexAt) {
                 SetTexture(device, lastTexture);
             }
         }
-        std::memcpy(scratch_ + run * 4, q.vertices, sizeof q.vertices);
+        QUADVERTEX* v = scratch_ + run * 4;
+        const float u[4] = {q.uLeft, q.uRight, q.uRight, q.uLeft};
+        const float tv[4] = {q.vTop, q.vTop, q.vBottom, q.vBottom};
+        for (int k = 0; k < 4; ++k)
+            v[k] = QUADVERTEX{q.corners.x[k], q.corners.y[k], q.z, q.z, q.diffuse, u[k], tv[k]};
         if (++run == callCapacity_) {
             DrawCall(device, run);
             run = 0;
@@ -353,18 +359,31 @@ void SpriteBatch::Flush(gfx::Device* device) {
     if (keyDiff_ == 0 && textureDiff_ == 0) {
         // One key and one texture: the draw order is the queueing order reversed, no sort.
         const size_t last = size_ - 1;
-        Draw(device, [&](size_t i) { return last - i; });
+        Draw(device, [&](size_t i) { return Drawn{last - i, items_[last - i].blendMode}; });
         return;
     }
+    const Window blend = WindowOf(blendDiff_);
     const unsigned indexBits = BitWidth(size_ - 1);
-    const unsigned packedBits = indexBits + WindowOf(textureDiff_).width + WindowOf(keyDiff_).width;
+    const unsigned packedBits =
+        blend.width + indexBits + WindowOf(textureDiff_).width + WindowOf(keyDiff_).width;
     if (packedBits <= 64) {
-        const uint64_t* order = SortPacked(indexBits);
+        const uint64_t* order = SortPacked(blend.width, indexBits);
         const uint64_t indexMask = ShiftUp(1, indexBits) - 1;
-        Draw(device, [&](size_t i) { return static_cast<size_t>(order[i] & indexMask); });
+        const uint64_t blendMask = ShiftUp(1, blend.width) - 1;
+        // Outside the window every quad has the first one's blend mode bits.
+        const auto blendBase = static_cast<uint32_t>(items_[0].blendMode) &
+                               ~static_cast<uint32_t>(blendMask << blend.low);
+        Draw(device, [&](size_t i) {
+            const uint64_t w = order[i];
+            const auto bits = static_cast<uint32_t>((w & blendMask) << blend.low);
+            return Drawn{static_cast<size_t>((w >> blend.width) & indexMask),
+                         static_cast<int32_t>(blendBase | bits)};
+        });
     } else {
         const Item* order = SortItems();
-        Draw(device, [&](size_t i) { return static_cast<size_t>(order[i].index); });
+        Draw(device, [&](size_t i) {
+            return Drawn{static_cast<size_t>(order[i].index), order[i].blendMode};
+        });
     }
 }
 
@@ -373,6 +392,7 @@ void SpriteBatch::Empty() {
     lastInserted_ = false;
     textureDiff_ = 0;
     keyDiff_ = 0;
+    blendDiff_ = 0;
 }
 
 void SpriteBatch::Clear() {

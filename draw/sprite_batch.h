@@ -2,9 +2,9 @@
 //
 // Draw order: ascending key (z of the first vertex for blend mode 0, 10 - z for any other mode,
 // as float32), then ascending texture address (null first), then the most recently queued quad
-// first. Queueing only appends; the flush sorts with a stable radix sort and sends every run of
-// quads with one blend mode and one texture to the device as one indexed triangle list, the
-// vertices gathered in draw order into a scratch array.
+// first. Queueing only appends a one-cache-line record; the flush sorts with a stable radix sort
+// and sends every run of quads with one blend mode and one texture to the device as one indexed
+// triangle list, each record expanded in draw order into four vertices in a scratch array.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +28,24 @@ struct QUADVERTEX {
 };
 static_assert(sizeof(QUADVERTEX) == 28, "QUADVERTEX is 28 bytes");
 
+// The corners of a queued quad: top-left, top-right, bottom-right, bottom-left.
+struct QuadCorners {
+    float x[4];
+    float y[4];
+};
+
+// A queued quad, as every quad operation builds one: one z (also the rhw), one colour and an
+// axis-aligned texture rectangle. One cache line, so the flush's gather in draw order reads one
+// line a quad; the flush expands it into the four vertices.
+struct alignas(64) QueuedQuad {
+    QuadCorners corners;
+    float z;
+    uint32_t diffuse;
+    float uLeft, uRight, vTop, vBottom;
+    gfx::Texture* texture;  // set by Commit
+};
+static_assert(sizeof(QueuedQuad) == 64, "a queued quad is one cache line");
+
 class SpriteBatch {
   public:
     // 16-bit indices reach 65536 vertices, so one draw call holds at most this many quads.
@@ -40,19 +58,21 @@ class SpriteBatch {
 
     // Queues one quad (vertices top-left, top-right, bottom-right, bottom-left); false when the
     // storage could not grow, in which case the quad is dropped and the batch keeps the rest.
+    // The vertices must have the shape of a QueuedQuad: the first one's z and colour stand for
+    // all four, its rhw is its z, u is taken from vertices 0 and 1 and v from 0 and 2.
     bool Insert(const QUADVERTEX vertices[4], gfx::Texture* texture, int32_t blendMode) noexcept;
 
-    // The same in two steps, for a caller that builds the vertices in place: Reserve gives the
-    // storage of the next quad's four vertices (null when it could not grow, the quad dropped),
-    // Commit queues them. Copying freshly written vertices costs a store-forwarding stall per
-    // quad, a good part of the cost of queueing.
-    QUADVERTEX* Reserve() noexcept;
+    // The same in two steps, for a caller that builds the quad in place: Reserve gives the next
+    // record (null when the storage could not grow, the quad dropped), the caller fills its
+    // corners, z, colour and texture rectangle, and Commit queues it. Copying a freshly written
+    // quad costs a store-forwarding stall, a good part of the cost of queueing.
+    QueuedQuad* Reserve() noexcept;
     void Commit(gfx::Texture* texture, int32_t blendMode) noexcept;
 
-    // The vertices of the quad queued last, or null when nothing was queued since the last flush
+    // The corners of the quad queued last, or null when nothing was queued since the last flush
     // or the last insertion failed. Moving them moves the quad; its place in the draw order was
     // fixed when it was queued.
-    QUADVERTEX* LastQuad();
+    QuadCorners* LastQuad();
 
     // Draws everything queued and empties the batch; nothing reaches the device when empty.
     void Flush(gfx::Device* device);
@@ -69,18 +89,16 @@ class SpriteBatch {
     void SetCapacityLimit(size_t maxQuads) { limit_ = maxQuads; }
 
   private:
-    // Two cache lines exactly, so the flush's gather in draw order touches no third line.
-    struct alignas(64) Quad {
-        QUADVERTEX vertices[4];
-        gfx::Texture* texture;
-        int32_t blendMode;
-    };
-    // The sort fields of a quad, in queueing order.
+    // The sort fields of a quad, in queueing order, and its blend mode (the record has no room
+    // for it).
     struct Item {
         uintptr_t texture;
         uint32_t key;  // the float key mapped so that unsigned order is float order
         uint32_t index;
+        int32_t blendMode;
     };
+    // spare_ doubles as the packed sort's two buffers of one 64-bit word a quad.
+    static_assert(sizeof(Item) >= 2 * sizeof(uint64_t), "spare_ holds two words a quad");
 
     // Maps a float to bits whose unsigned order is the float order. -0 becomes +0 first: the
     // two compare equal, so they are one key.
@@ -94,14 +112,19 @@ class SpriteBatch {
 
     bool Grow() noexcept;
     const Item* SortItems();
-    const uint64_t* SortPacked(unsigned indexBits);
-    template <class IndexAt>
-    void Draw(gfx::Device* device, IndexAt indexAt);
+    const uint64_t* SortPacked(unsigned blendBits, unsigned indexBits);
+    // A quad in draw order: its index and blend mode.
+    struct Drawn {
+        size_t index;
+        int32_t blendMode;
+    };
+    template <class At>
+    void Draw(gfx::Device* device, At at);
     void DrawCall(gfx::Device* device, size_t quads);
     void Empty();
 
     void* quadBlock_ = nullptr;  // quads_ is this block rounded up to 64 bytes
-    Quad* quads_ = nullptr;
+    QueuedQuad* quads_ = nullptr;
     Item* items_ = nullptr;
     Item* spare_ = nullptr;          // the sort's second buffer
     QUADVERTEX* scratch_ = nullptr;  // one draw call's vertices, contiguous in draw order
@@ -111,42 +134,54 @@ class SpriteBatch {
     size_t size_ = 0;
     size_t limit_ = 0;
     bool lastInserted_ = false;
-    // Bits in which some queued quad differs from the first one; the sort looks at no others.
+    // Bits in which some queued quad differs from the first one; the sort looks at no others, and
+    // the sorted words carry only these bits of the blend mode.
     uintptr_t textureDiff_ = 0;
     uint32_t keyDiff_ = 0;
+    uint32_t blendDiff_ = 0;
 };
 
-inline QUADVERTEX* SpriteBatch::Reserve() noexcept {
+inline QueuedQuad* SpriteBatch::Reserve() noexcept {
     if (size_ == capacity_ && !Grow()) {
         lastInserted_ = false;
         return nullptr;
     }
-    return quads_[size_].vertices;
+    return &quads_[size_];
 }
 
 inline void SpriteBatch::Commit(gfx::Texture* texture, int32_t blendMode) noexcept {
-    Quad& q = quads_[size_];
+    QueuedQuad& q = quads_[size_];
     q.texture = texture;
-    q.blendMode = blendMode;
-    const float z = q.vertices[0].z;
+    const float z = q.z;
     Item& item = items_[size_];
     item.texture = reinterpret_cast<uintptr_t>(texture);
     item.key = KeyBits(blendMode == 0 ? z : static_cast<float>(10.0 - static_cast<double>(z)));
     item.index = static_cast<uint32_t>(size_);
+    item.blendMode = blendMode;
     textureDiff_ |= item.texture ^ items_[0].texture;
     keyDiff_ |= item.key ^ items_[0].key;
+    blendDiff_ |= static_cast<uint32_t>(blendMode ^ items_[0].blendMode);
     ++size_;
     lastInserted_ = true;
 }
 
 inline bool SpriteBatch::Insert(const QUADVERTEX vertices[4], gfx::Texture* texture,
                                 int32_t blendMode) noexcept {
-    QUADVERTEX* slot = vertices ? Reserve() : nullptr;
-    if (!slot) {
+    QueuedQuad* q = vertices ? Reserve() : nullptr;
+    if (!q) {
         lastInserted_ = false;
         return false;
     }
-    std::memcpy(slot, vertices, 4 * sizeof(QUADVERTEX));
+    for (int k = 0; k < 4; ++k) {
+        q->corners.x[k] = vertices[k].x;
+        q->corners.y[k] = vertices[k].y;
+    }
+    q->z = vertices[0].z;
+    q->diffuse = vertices[0].diffuse;
+    q->uLeft = vertices[0].u;
+    q->uRight = vertices[1].u;
+    q->vTop = vertices[0].v;
+    q->vBottom = vertices[2].v;
     Commit(texture, blendMode);
     return true;
 }

@@ -16,7 +16,9 @@
 
 namespace {
 
+using tavro::QuadCorners;
 using tavro::QUADVERTEX;
+using tavro::QueuedQuad;
 using tavro::SpriteBatch;
 using tavro::gfx::Texture;
 
@@ -261,7 +263,7 @@ TEST_F(BatchStorage, GrowthKeepsOrderAndFailureDropsOnlyTheNewQuad) {
     batch.SetCapacityLimit(0);
     ASSERT_TRUE(batch.Insert(Quad(3.5f, 1500).v, nullptr, 0));
     ASSERT_NE(batch.LastQuad(), nullptr);
-    EXPECT_EQ(batch.LastQuad()->diffuse, 1500u);
+    EXPECT_EQ(batch.LastQuad()->x[0], 1500.0f);
     batch.Flush(device);
 
     std::vector<uint32_t> want;
@@ -279,10 +281,11 @@ TEST_F(BatchStorage, GrowthKeepsOrderAndFailureDropsOnlyTheNewQuad) {
 TEST_F(BatchStorage, ReserveAndCommitQueueLikeInsert) {
     batch.SetCapacityLimit(1024);
     for (uint32_t i = 0; i < 1024; ++i) {
-        QUADVERTEX* v = batch.Reserve();
-        ASSERT_NE(v, nullptr);
-        const TaggedQuad q = Quad(i % 2 ? 0.25f : 0.75f, i);
-        std::memcpy(v, q.v, sizeof q.v);
+        QueuedQuad* q = batch.Reserve();
+        ASSERT_NE(q, nullptr);
+        *q = QueuedQuad{};
+        q->z = i % 2 ? 0.25f : 0.75f;
+        q->diffuse = i;
         batch.Commit(nullptr, 0);
     }
     EXPECT_EQ(batch.Reserve(), nullptr);
@@ -294,6 +297,29 @@ TEST_F(BatchStorage, ReserveAndCommitQueueLikeInsert) {
     EXPECT_EQ(tags[511], 1u);
     EXPECT_EQ(tags[512], 1022u);
     EXPECT_EQ(tags.back(), 0u);
+}
+
+TEST_F(BatchStorage, FlushExpandsEachRecordIntoFourVerticesExactly) {
+    QueuedQuad* q = batch.Reserve();
+    ASSERT_NE(q, nullptr);
+    *q = QueuedQuad{{{1.5f, 2.25f, -3.0f, 4e-39f}, {5.0f, -6.5f, 7.75f, 8.125f}},
+                    0.375f,
+                    0x80FF4020u,
+                    0.0625f,
+                    0.875f,
+                    0.1f,
+                    0.9f,
+                    nullptr};
+    batch.Commit(FakeTexturePointer(0x1000), 1);
+    batch.Flush(device);
+    ASSERT_EQ(device->draws.size(), 1u);
+    const QUADVERTEX want[4] = {{1.5f, 5.0f, 0.375f, 0.375f, 0x80FF4020u, 0.0625f, 0.1f},
+                                {2.25f, -6.5f, 0.375f, 0.375f, 0x80FF4020u, 0.875f, 0.1f},
+                                {-3.0f, 7.75f, 0.375f, 0.375f, 0x80FF4020u, 0.875f, 0.9f},
+                                {4e-39f, 8.125f, 0.375f, 0.375f, 0x80FF4020u, 0.0625f, 0.9f}};
+    const auto& bytes = device->draws[0].vertexBytes;
+    ASSERT_EQ(bytes.size(), sizeof want);
+    EXPECT_EQ(std::memcmp(bytes.data(), want, sizeof want), 0);
 }
 
 TEST_F(BatchStorage, StorageIsReusedAcrossFlushes) {
@@ -313,18 +339,20 @@ TEST_F(BatchStorage, LastQuadIsTheQuadJustQueued) {
     EXPECT_EQ(batch.LastQuad(), nullptr);
     batch.Insert(Quad(0.5f, 0).v, nullptr, 0);
     batch.Insert(Quad(0.5f, 1).v, nullptr, 0);
-    QUADVERTEX* last = batch.LastQuad();
+    QuadCorners* last = batch.LastQuad();
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last[0].diffuse, 1u);
-    // Moving vertices moves the drawn quad; its place was fixed when it was queued.
-    last[1].x = 77.0f;
-    last[0].z = 0.9f;
+    EXPECT_EQ(last->x[0], 1.0f);  // the tag of the second quad
+    // Moving corners moves the drawn quad.
+    last->x[1] = 77.0f;
+    last->y[2] = -5.0f;
     batch.Flush(device);
     const auto& bytes = device->draws.at(0).vertexBytes;
     QUADVERTEX first[4];
     std::memcpy(first, bytes.data(), sizeof first);
     EXPECT_EQ(first[0].diffuse, 1u);
     EXPECT_EQ(first[1].x, 77.0f);
+    EXPECT_EQ(first[2].y, -5.0f);
+    EXPECT_EQ(first[3].y, 3.0f);
     EXPECT_EQ(batch.LastQuad(), nullptr);
 
     batch.Insert(Quad(0.5f, 2).v, nullptr, 0);
@@ -403,24 +431,32 @@ TEST(BatchReference, RandomMixesMatchTheGroupChainBatch) {
                                FakeTexturePointer(~uintptr_t{0xF})};
     const float depths[] = {0.0f, -0.0f, 0.25f, 0.5f, 1.0f, 12.0f, -3.0f, 9.75f, 1e-30f};
     const int32_t modes[] = {0, 0, 1, 1, 2, 3, -1, 7};
+    // Few keys and nearby textures leave room in the sorted words for modes that differ in
+    // most of their bits, so the modes travel through the sort with the index.
+    const float narrowDepths[] = {0.25f, 0.5f, 0.75f};
+    const int32_t narrowModes[] = {-1, 7, 1};
 
     SpriteBatch batch;
     tavro::bench::LiteralBatch reference;
     std::mt19937 rng(20240601);
     const size_t sizes[] = {1, 2, 7, 100, 1021, 1022, 1023, 3000};
     for (const size_t n : sizes) {
-        for (int round = 0; round < 4; ++round) {
+        for (int round = 0; round < 5; ++round) {
             SCOPED_TRACE(::testing::Message() << "n " << n << " round " << round);
             // Few depths make ties common; many make nearly every key distinct.
+            const bool narrow = round == 4;
             const bool fewDepths = round % 2 == 0;
-            const bool spreadTextures = round >= 2;
+            const bool spreadTextures = round >= 2 && !narrow;
             std::vector<int32_t> modeByTag;
             for (uint32_t i = 0; i < n; ++i) {
-                const float z = fewDepths ? depths[rng() % std::size(depths)]
-                                          : std::uniform_real_distribution<float>(-0.5f, 1.5f)(rng);
+                const float z = narrow ? narrowDepths[rng() % std::size(narrowDepths)]
+                                : fewDepths
+                                    ? depths[rng() % std::size(depths)]
+                                    : std::uniform_real_distribution<float>(-0.5f, 1.5f)(rng);
                 Texture* t = spreadTextures ? spread[rng() % std::size(spread)]
                                             : nearby[rng() % std::size(nearby)];
-                const int32_t mode = modes[rng() % std::size(modes)];
+                const int32_t mode = narrow ? narrowModes[rng() % std::size(narrowModes)]
+                                            : modes[rng() % std::size(modes)];
                 modeByTag.push_back(mode);
                 const TaggedQuad q = Quad(z, i);
                 ASSERT_TRUE(batch.Insert(q.v, t, mode));
