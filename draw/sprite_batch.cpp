@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <xmmintrin.h>
@@ -14,7 +15,7 @@ namespace tavro {
 namespace {
 
 constexpr size_t kInitialCapacity = 1024;
-// Item::index is 32 bits.
+// SortItem::index is 32 bits.
 constexpr size_t kMaxCapacity = UINT32_MAX;
 
 constexpr unsigned kDigitBits = 8;
@@ -162,8 +163,8 @@ bool SpriteBatch::Grow() noexcept {
     auto* quads = reinterpret_cast<QueuedQuad*>((address + kAlign - 1) & ~uintptr_t{kAlign - 1});
     // A failure part way leaves some blocks larger than capacity_ says; they stay valid and the
     // next attempt grows them again.
-    if (!Resize(items_, capacity) || !Resize(spare_, capacity) || !Resize(scratch_, perCall * 4) ||
-        !Resize(indices_, perCall * 6)) {
+    if (!Resize(items_, capacity) || !Resize(spare_, capacity * 2) ||
+        !Resize(scratch_, perCall * 4) || !Resize(indices_, perCall * 6)) {
         std::free(block);
         return false;
     }
@@ -219,22 +220,65 @@ const uint64_t* SpriteBatch::SortPacked(unsigned blendBits, unsigned indexBits) 
     for (size_t p = 0; p < passCount; ++p)
         shifts[p] = textureShift + static_cast<unsigned>(p) * digitBits;
 
-    // spare_ has room for two words a quad: the two halves are the passes' buffers.
+    // spare_ has room for two words a quad: the passes' two buffers.
     const size_t n = size_;
     uint64_t* src = reinterpret_cast<uint64_t*>(spare_);
     uint64_t* dst = src + n;
     uint32_t counts[kMaxPackedPasses][kMaxPackedBuckets];
     for (size_t p = 0; p < passCount; ++p)
         std::memset(counts[p], 0, buckets * sizeof(uint32_t));
-    for (size_t j = 0; j < n; ++j) {
-        const Item& it = items_[n - 1 - j];
-        const uint64_t v = ShiftUp(Extract(it.key, key), keyShift) |
-                           ShiftUp(Extract(it.texture, texture), textureShift) |
-                           ShiftUp(it.index, indexShift) |
-                           Extract(static_cast<uint32_t>(it.blendMode), blend);
-        src[j] = v;
-        for (size_t p = 0; p < passCount; ++p)
-            ++counts[p][(v >> shifts[p]) & digitMask];
+    // Shifts and masks without the special cases of Extract and ShiftUp: an empty window has a
+    // zero mask and a zero shift.
+    struct Field {
+        unsigned low;
+        uint64_t mask;
+        unsigned shift;
+    };
+    auto field = [](Window w, unsigned shift) {
+        return w.width == 0 ? Field{0, 0, 0}
+                            : Field{w.low, ShiftUp(1, w.width) - 1, w.width >= 64 ? 0 : shift};
+    };
+    const Field keyField = field(key, keyShift);
+    const Field textureField = field(texture, textureShift);
+    const Field blendField = field(blend, 0);
+    // One loop per pass count, so that the histograms are counted unrolled.
+    auto pack = [&](auto passes) {
+        constexpr size_t kPasses = decltype(passes)::value;
+        for (size_t j = 0; j < n; ++j) {
+            const size_t i = n - 1 - j;
+            const Item& it = items_[i];
+            const uint64_t v =
+                (((uint64_t{it.key} >> keyField.low) & keyField.mask) << keyField.shift) |
+                (((static_cast<uint64_t>(it.texture) >> textureField.low) & textureField.mask)
+                 << textureField.shift) |
+                (uint64_t{i} << indexShift) |
+                ((static_cast<uint64_t>(static_cast<uint32_t>(it.blendMode)) >> blendField.low) &
+                 blendField.mask);
+            src[j] = v;
+            for (size_t p = 0; p < kPasses; ++p)
+                ++counts[p][(v >> shifts[p]) & digitMask];
+        }
+    };
+    static_assert(kMaxPackedPasses == 6, "one case a pass count");
+    switch (passCount) {
+        case 1:
+            pack(std::integral_constant<size_t, 1>{});
+            break;
+        case 2:
+            pack(std::integral_constant<size_t, 2>{});
+            break;
+        case 3:
+            pack(std::integral_constant<size_t, 3>{});
+            break;
+        case 4:
+            pack(std::integral_constant<size_t, 4>{});
+            break;
+        case 5:
+            pack(std::integral_constant<size_t, 5>{});
+            break;
+        default:
+            pack(std::integral_constant<size_t, 6>{});
+            break;
     }
     for (size_t p = 0; p < passCount; ++p) {
         uint32_t offsets[kMaxPackedBuckets];
@@ -250,7 +294,7 @@ const uint64_t* SpriteBatch::SortPacked(unsigned blendBits, unsigned indexBits) 
 }
 
 // Any mix: textures spread over the whole address space and keys over all 32 bits.
-const SpriteBatch::Item* SpriteBatch::SortItems() {
+const SpriteBatch::SortItem* SpriteBatch::SortItems() {
     struct Pass {
         bool onKey;
         unsigned shift;
@@ -263,29 +307,34 @@ const SpriteBatch::Item* SpriteBatch::SortItems() {
         passes[passCount++] = {false, texture.low + s};
     for (unsigned s = 0; s < key.width; s += kDigitBits)
         passes[passCount++] = {true, key.low + s};
-    auto digit = [](const Item& it, const Pass& pass) {
+    auto digit = [](const auto& it, const Pass& pass) {
         return pass.onKey ? (it.key >> pass.shift) & kDigitMask
                           : static_cast<uint32_t>(it.texture >> pass.shift) & kDigitMask;
     };
 
+    // Only called with something to sort: the flush draws one key and one texture unsorted.
     const size_t n = size_;
     uint32_t counts[kMaxItemPasses][kBuckets] = {};
     for (size_t i = 0; i < n; ++i) {
         for (size_t p = 0; p < passCount; ++p)
             ++counts[p][digit(items_[i], passes[p])];
     }
-    Item* src = items_;
-    Item* dst = spare_;
+    SortItem* src = spare_;
+    SortItem* dst = spare_ + n;
     for (size_t p = 0; p < passCount; ++p) {
         uint32_t offsets[kBuckets];
         Offsets(counts[p], kBuckets, offsets);
         if (p == 0) {
-            for (size_t i = n; i-- > 0;)
-                dst[offsets[digit(src[i], passes[p])]++] = src[i];
-        } else {
-            for (size_t i = 0; i < n; ++i)
-                dst[offsets[digit(src[i], passes[p])]++] = src[i];
+            // From the queue, most recent first, each item given its index.
+            for (size_t i = n; i-- > 0;) {
+                const Item& it = items_[i];
+                src[offsets[digit(it, passes[p])]++] =
+                    SortItem{it.texture, it.key, static_cast<uint32_t>(i), it.blendMode};
+            }
+            continue;
         }
+        for (size_t i = 0; i < n; ++i)
+            dst[offsets[digit(src[i], passes[p])]++] = src[i];
         std::swap(src, dst);
     }
     return src;
@@ -380,7 +429,7 @@ void SpriteBatch::Flush(gfx::Device* device) {
                          static_cast<int32_t>(blendBase | bits)};
         });
     } else {
-        const Item* order = SortItems();
+        const SortItem* order = SortItems();
         Draw(device, [&](size_t i) {
             return Drawn{static_cast<size_t>(order[i].index), order[i].blendMode};
         });

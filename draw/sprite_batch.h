@@ -89,16 +89,24 @@ class SpriteBatch {
     void SetCapacityLimit(size_t maxQuads) { limit_ = maxQuads; }
 
   private:
-    // The sort fields of a quad, in queueing order, and its blend mode (the record has no room
-    // for it).
+    // The sort fields of a quad, in queueing order (its index is its place), and its blend
+    // mode (the record has no room for it). Small, as the flush reads every one.
     struct Item {
         uintptr_t texture;
         uint32_t key;  // the float key mapped so that unsigned order is float order
+        int32_t blendMode;
+    };
+    static_assert(sizeof(Item) == sizeof(uintptr_t) + 8, "no padding in a queued item");
+    // An item as the address sort moves it, with the quad's index.
+    struct SortItem {
+        uintptr_t texture;
+        uint32_t key;
         uint32_t index;
         int32_t blendMode;
     };
-    // spare_ doubles as the packed sort's two buffers of one 64-bit word a quad.
-    static_assert(sizeof(Item) >= 2 * sizeof(uint64_t), "spare_ holds two words a quad");
+    // spare_ holds two sort items a quad: the address sort's two buffers, or the packed sort's
+    // two buffers of one 64-bit word a quad.
+    static_assert(sizeof(SortItem) >= sizeof(uint64_t), "spare_ holds two words a quad");
 
     // Maps a float to bits whose unsigned order is the float order. -0 becomes +0 first: the
     // two compare equal, so they are one key.
@@ -111,7 +119,7 @@ class SpriteBatch {
     }
 
     bool Grow() noexcept;
-    const Item* SortItems();
+    const SortItem* SortItems();
     const uint64_t* SortPacked(unsigned blendBits, unsigned indexBits);
     // A quad in draw order: its index and blend mode.
     struct Drawn {
@@ -126,7 +134,7 @@ class SpriteBatch {
     void* quadBlock_ = nullptr;  // quads_ is this block rounded up to 64 bytes
     QueuedQuad* quads_ = nullptr;
     Item* items_ = nullptr;
-    Item* spare_ = nullptr;          // the sort's second buffer
+    SortItem* spare_ = nullptr;      // the sorts' buffers, two items a quad
     QUADVERTEX* scratch_ = nullptr;  // one draw call's vertices, contiguous in draw order
     uint16_t* indices_ = nullptr;    // 0,1,2, 0,2,3 per quad, fixed
     size_t capacity_ = 0;
@@ -156,7 +164,6 @@ inline void SpriteBatch::Commit(gfx::Texture* texture, int32_t blendMode) noexce
     Item& item = items_[size_];
     item.texture = reinterpret_cast<uintptr_t>(texture);
     item.key = KeyBits(blendMode == 0 ? z : static_cast<float>(10.0 - static_cast<double>(z)));
-    item.index = static_cast<uint32_t>(size_);
     item.blendMode = blendMode;
     textureDiff_ |= item.texture ^ items_[0].texture;
     keyDiff_ |= item.key ^ items_[0].key;
