@@ -26,9 +26,7 @@ FontHandle FakeFontSystem::MakeFont(const FontDesc& d) {
                   d.width, d.escapement, d.orientation, d.weight, d.italic, d.underline,
                   d.strikeOut, d.charSet, d.outPrecision, d.clipPrecision, d.quality,
                   d.pitchAndFamily);
-    Record(calls, [&] {
-        return std::string(std::string(buf) + (d.faceName ? d.faceName : "null") + ")");
-    });
+    Record(calls, [&] { return std::string(buf) + (d.faceName ? d.faceName : "null") + ")"; });
     if (makeFontFails)
         return nullptr;
     FontHandle font = reinterpret_cast<FontHandle>(nextHandle_++);

@@ -150,29 +150,26 @@ HResult FakeDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uin
 }
 
 HResult FakeDevice::SetRenderState(uint32_t state, uint32_t value) {
-    Record(calls, [&] { return std::string(Format("SetRenderState", {state, value})); });
+    Record(calls, [&] { return Format("SetRenderState", {state, value}); });
     renderStates[state] = value;
     return kOk;
 }
 
 HResult FakeDevice::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
-    Record(calls, [&] {
-        return std::string(Format("SetTextureStageState", {stage, type, value}));
-    });
+    Record(calls, [&] { return Format("SetTextureStageState", {stage, type, value}); });
     if (stage == 0)
         stage0States[type] = value;
     return kOk;
 }
 
 HResult FakeDevice::SetFVF(uint32_t fvf) {
-    Record(calls, [&] { return std::string(Format("SetFVF", {fvf})); });
+    Record(calls, [&] { return Format("SetFVF", {fvf}); });
     return kOk;
 }
 
 HResult FakeDevice::SetTexture(uint32_t stage, gfx::Texture* texture) {
     Record(calls, [&] {
-        return std::string(texture ? Format("SetTexture", {stage})
-                                   : Format("SetTexture", {stage, 0}));
+        return texture ? Format("SetTexture", {stage}) : Format("SetTexture", {stage, 0});
     });
     if (stage == 0)
         boundTexture = texture;
@@ -186,20 +183,22 @@ uint32_t State(const std::map<uint32_t, uint32_t>& m, uint32_t key) {
 }
 }  // namespace
 
+FakeDraw FakeDevice::Snapshot(uint32_t type, uint32_t primitiveCount) const {
+    return FakeDraw{type,
+                    primitiveCount,
+                    {},
+                    {},
+                    boundTexture,
+                    State(renderStates, gfx::kRsSrcBlend),
+                    State(renderStates, gfx::kRsDestBlend),
+                    State(stage0States, gfx::kTssColorOp),
+                    State(stage0States, gfx::kTssAlphaOp)};
+}
+
 HResult FakeDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
                                     uint32_t stride) {
-    Record(calls, [&] {
-        return std::string(Format("DrawPrimitiveUP", {type, primitiveCount, stride}));
-    });
-    FakeDraw d{type,
-               primitiveCount,
-               {},
-               {},
-               boundTexture,
-               State(renderStates, gfx::kRsSrcBlend),
-               State(renderStates, gfx::kRsDestBlend),
-               State(stage0States, gfx::kTssColorOp),
-               State(stage0States, gfx::kTssAlphaOp)};
+    Record(calls, [&] { return Format("DrawPrimitiveUP", {type, primitiveCount, stride}); });
+    FakeDraw d = Snapshot(type, primitiveCount);
     const uint32_t vertexCount =
         type == gfx::kPtTriangleFan ? primitiveCount + 2 : primitiveCount * 3;
     const auto* bytes = static_cast<const uint8_t*>(vertices);
@@ -213,18 +212,10 @@ HResult FakeDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minVertexInde
                                            const void* indices, uint32_t indexFormat,
                                            const void* vertices, uint32_t stride) {
     Record(calls, [&] {
-        return std::string(Format("DrawIndexedPrimitiveUP", {type, minVertexIndex, vertexCount,
-                                                             primitiveCount, indexFormat, stride}));
+        return Format("DrawIndexedPrimitiveUP",
+                      {type, minVertexIndex, vertexCount, primitiveCount, indexFormat, stride});
     });
-    FakeDraw d{type,
-               primitiveCount,
-               {},
-               {},
-               boundTexture,
-               State(renderStates, gfx::kRsSrcBlend),
-               State(renderStates, gfx::kRsDestBlend),
-               State(stage0States, gfx::kTssColorOp),
-               State(stage0States, gfx::kTssAlphaOp)};
+    FakeDraw d = Snapshot(type, primitiveCount);
     const auto* bytes = static_cast<const uint8_t*>(vertices);
     d.vertexBytes.assign(bytes + static_cast<size_t>(minVertexIndex) * stride,
                          bytes + static_cast<size_t>(minVertexIndex + vertexCount) * stride);
@@ -239,7 +230,7 @@ HResult FakeDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minVertexInde
 HResult FakeDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                   uint32_t format, uint32_t pool, gfx::Texture** texture) {
     Record(calls, [&] {
-        return std::string(Format("CreateTexture", {width, height, levels, usage, format, pool}));
+        return Format("CreateTexture", {width, height, levels, usage, format, pool});
     });
     if (!texture)
         return kFail;
@@ -253,8 +244,8 @@ HResult FakeDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t leve
 
 HResult FakeDevice::SaveBackBuffer(const char* path, uint32_t imageFormat) {
     Record(calls, [&] {
-        return std::string(std::string("SaveBackBuffer(") + (path ? path : "null") + "," +
-                           std::to_string(imageFormat) + ")");
+        return std::string("SaveBackBuffer(") + (path ? path : "null") + "," +
+               std::to_string(imageFormat) + ")";
     });
     return path ? kOk : kFail;
 }
@@ -288,22 +279,20 @@ uint32_t FakeDirect3D::Release() {
 HResult FakeDirect3D::CheckDeviceType(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
                                       uint32_t backBufferFormat, bool windowed) {
     Record(calls, [&] {
-        return std::string(Format(
-            "CheckDeviceType", {adapter, deviceType, adapterFormat, backBufferFormat, windowed}));
+        return Format("CheckDeviceType",
+                      {adapter, deviceType, adapterFormat, backBufferFormat, windowed});
     });
     return owner->adapterFormats.count(adapterFormat) ? kOk : kFail;
 }
 
 uint32_t FakeDirect3D::GetAdapterModeCount(uint32_t adapter, uint32_t format) {
-    Record(calls, [&] { return std::string(Format("GetAdapterModeCount", {adapter, format})); });
+    Record(calls, [&] { return Format("GetAdapterModeCount", {adapter, format}); });
     return static_cast<uint32_t>(owner->modes.size());
 }
 
 HResult FakeDirect3D::EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index,
                                        gfx::DisplayMode* mode) {
-    Record(calls, [&] {
-        return std::string(Format("EnumAdapterModes", {adapter, format, index}));
-    });
+    Record(calls, [&] { return Format("EnumAdapterModes", {adapter, format, index}); });
     if (index >= owner->modes.size() || !mode)
         return kFail;
     *mode = owner->modes[index];
@@ -314,8 +303,8 @@ HResult FakeDirect3D::CheckDeviceFormat(uint32_t adapter, uint32_t deviceType,
                                         uint32_t adapterFormat, uint32_t usage,
                                         uint32_t resourceType, uint32_t checkFormat) {
     Record(calls, [&] {
-        return std::string(Format("CheckDeviceFormat", {adapter, deviceType, adapterFormat, usage,
-                                                        resourceType, checkFormat}));
+        return Format("CheckDeviceFormat",
+                      {adapter, deviceType, adapterFormat, usage, resourceType, checkFormat});
     });
     return owner->depthFormats.count(checkFormat) ? kOk : kFail;
 }
@@ -324,9 +313,8 @@ HResult FakeDirect3D::CheckDepthStencilMatch(uint32_t adapter, uint32_t deviceTy
                                              uint32_t adapterFormat, uint32_t renderTargetFormat,
                                              uint32_t depthStencilFormat) {
     Record(calls, [&] {
-        return std::string(
-            Format("CheckDepthStencilMatch",
-                   {adapter, deviceType, adapterFormat, renderTargetFormat, depthStencilFormat}));
+        return Format("CheckDepthStencilMatch",
+                      {adapter, deviceType, adapterFormat, renderTargetFormat, depthStencilFormat});
     });
     return owner->depthFormats.count(depthStencilFormat) ? kOk : kFail;
 }
@@ -334,9 +322,7 @@ HResult FakeDirect3D::CheckDepthStencilMatch(uint32_t adapter, uint32_t deviceTy
 HResult FakeDirect3D::CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHandle focusWindow,
                                    uint32_t behaviourFlags, gfx::PresentParams* params,
                                    gfx::Device** device) {
-    Record(calls, [&] {
-        return std::string(Format("CreateDevice", {adapter, deviceType, behaviourFlags}));
-    });
+    Record(calls, [&] { return Format("CreateDevice", {adapter, deviceType, behaviourFlags}); });
     (void)focusWindow;
     if (!device || !params)
         return kFail;
@@ -372,8 +358,7 @@ HResult FakeGraphics::CreateTextureFromFile(gfx::Device* device, const char* fil
                                             const gfx::TextureLoadParams& params,
                                             gfx::Texture** texture) {
     Record(loads, [&] {
-        return std::string(std::string("file:") + (fileName ? fileName : "null") + ":" +
-                           Describe(params));
+        return std::string("file:") + (fileName ? fileName : "null") + ":" + Describe(params);
     });
     if (!texture)
         return kFail;

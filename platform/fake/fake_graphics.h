@@ -90,6 +90,9 @@ class FakeDevice : public gfx::Device {
     std::deque<HResult> createTextureResults;
     HResult beginSceneResult = kOk;
 
+    // A draw with the device state it is made in, its vertices and indices still to be copied.
+    FakeDraw Snapshot(uint32_t type, uint32_t primitiveCount) const;
+
     // Calls whose name starts with prefix.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
 };
