@@ -6,6 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "draw/quad_expand.h"
+
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <xmmintrin.h>
 #endif
@@ -25,10 +27,24 @@ constexpr unsigned kTextureBits = sizeof(uintptr_t) * 8;
 constexpr size_t kMaxItemPasses = (kTextureBits + 32 + kDigitBits - 1) / kDigitBits;
 // The packed sort takes digits of up to 11 bits: two passes cover the 22 bits in which a frame
 // of distinct depths between 0 and 1 differs, where 8-bit digits take three. Its buffers are
-// small enough that 2048 buckets cost little more per pass than 256.
+// small enough that 2048 buckets cost little more per pass than 256. From 65,536 quads, where
+// the buckets are no more than the quads, digits of up to 16 bits save whole passes: a frame of
+// a few textures at a few depths then sorts in one. A pass whose digit takes only a few dozen
+// values is also slow in itself (the bucket counters are written back and read again at once,
+// a store the next load has to wait for), and one wide digit takes many more values.
 constexpr unsigned kMaxPackedDigitBits = 11;
-constexpr size_t kMaxPackedBuckets = size_t{1} << kMaxPackedDigitBits;
+constexpr unsigned kWidePackedDigitBits = 16;
+constexpr size_t kWideFrom = size_t{1} << kWidePackedDigitBits;
 constexpr size_t kMaxPackedPasses = (64 + kMaxPackedDigitBits - 1) / kMaxPackedDigitBits;
+
+unsigned PackedDigitBits(size_t quads) {
+    return quads >= kWideFrom ? kWidePackedDigitBits : kMaxPackedDigitBits;
+}
+// The counters the packed sort needs for this many quads: a row of buckets a pass.
+size_t PackedCounters(size_t quads) {
+    const unsigned bits = PackedDigitBits(quads);
+    return ((64 + bits - 1) / bits) << bits;
+}
 // How far ahead of the gather the quads are fetched: enough to cover a trip to L3.
 constexpr size_t kPrefetchAhead = 16;
 
@@ -122,12 +138,13 @@ void SetTexture(gfx::Device* device, gfx::Texture* texture) {
     device->SetTextureStageState(0, gfx::kTssColorOp, op);
 }
 
-// Exclusive prefix sums of one digit's counts.
+// Exclusive prefix sums of one digit's counts; offsets may be counts.
 void Offsets(const uint32_t* counts, size_t buckets, uint32_t* offsets) {
     uint32_t sum = 0;
     for (size_t b = 0; b < buckets; ++b) {
+        const uint32_t count = counts[b];
         offsets[b] = sum;
-        sum += counts[b];
+        sum += count;
     }
 }
 
@@ -139,6 +156,7 @@ SpriteBatch::~SpriteBatch() {
     std::free(quadBlock_);
     std::free(items_);
     std::free(spare_);
+    std::free(counts_);
     std::free(scratch_);
     std::free(indices_);
 }
@@ -164,7 +182,8 @@ bool SpriteBatch::Grow() noexcept {
     // A failure part way leaves some blocks larger than capacity_ says; they stay valid and the
     // next attempt grows them again.
     if (!Resize(items_, capacity) || !Resize(spare_, capacity * 2) ||
-        !Resize(scratch_, perCall * 4) || !Resize(indices_, perCall * 6)) {
+        !Resize(counts_, PackedCounters(capacity)) || !Resize(scratch_, perCall * 4) ||
+        !Resize(indices_, perCall * 6)) {
         std::free(block);
         return false;
     }
@@ -211,7 +230,8 @@ const uint64_t* SpriteBatch::SortPacked(unsigned blendBits, unsigned indexBits) 
     const unsigned keyShift = textureShift + texture.width;
     const unsigned sortBits = texture.width + key.width;
     // As few passes as the widest digit allows, the bits shared out evenly between them.
-    const size_t passCount = (sortBits + kMaxPackedDigitBits - 1) / kMaxPackedDigitBits;
+    const unsigned maxDigitBits = PackedDigitBits(size_);
+    const size_t passCount = (sortBits + maxDigitBits - 1) / maxDigitBits;
     const unsigned digitBits =
         passCount == 0 ? 0 : static_cast<unsigned>((sortBits + passCount - 1) / passCount);
     const uint32_t digitMask = (1u << digitBits) - 1;
@@ -224,9 +244,11 @@ const uint64_t* SpriteBatch::SortPacked(unsigned blendBits, unsigned indexBits) 
     const size_t n = size_;
     uint64_t* src = reinterpret_cast<uint64_t*>(spare_);
     uint64_t* dst = src + n;
-    uint32_t counts[kMaxPackedPasses][kMaxPackedBuckets];
+    // counts_ holds a row of buckets a pass for any size up to the capacity.
+    uint32_t* counts[kMaxPackedPasses];
     for (size_t p = 0; p < passCount; ++p)
-        std::memset(counts[p], 0, buckets * sizeof(uint32_t));
+        counts[p] = counts_ + p * buckets;
+    std::memset(counts_, 0, passCount * buckets * sizeof(uint32_t));
     // Shifts and masks without the special cases of Extract and ShiftUp: an empty window has a
     // zero mask and a zero shift.
     struct Field {
@@ -281,8 +303,8 @@ const uint64_t* SpriteBatch::SortPacked(unsigned blendBits, unsigned indexBits) 
             break;
     }
     for (size_t p = 0; p < passCount; ++p) {
-        uint32_t offsets[kMaxPackedBuckets];
-        Offsets(counts[p], buckets, offsets);
+        uint32_t* offsets = counts[p];
+        Offsets(offsets, buckets, offsets);
         const unsigned shift = shifts[p];
         for (size_t i = 0; i < n; ++i) {
             const uint64_t v = src[i];
@@ -380,11 +402,7 @@ void SpriteBatch::Draw(gfx::Device* device, At at) {
                 SetTexture(device, lastTexture);
             }
         }
-        QUADVERTEX* v = scratch_ + run * 4;
-        const float u[4] = {q.uLeft, q.uRight, q.uRight, q.uLeft};
-        const float tv[4] = {q.vTop, q.vTop, q.vBottom, q.vBottom};
-        for (int k = 0; k < 4; ++k)
-            v[k] = QUADVERTEX{q.corners.x[k], q.corners.y[k], q.z, q.z, q.diffuse, u[k], tv[k]};
+        ExpandQuad(q, scratch_ + run * 4);
         if (++run == callCapacity_) {
             DrawCall(device, run);
             run = 0;

@@ -135,6 +135,7 @@ class SpriteBatch {
     QueuedQuad* quads_ = nullptr;
     Item* items_ = nullptr;
     SortItem* spare_ = nullptr;      // the sorts' buffers, two items a quad
+    uint32_t* counts_ = nullptr;     // the packed sort's bucket counters
     QUADVERTEX* scratch_ = nullptr;  // one draw call's vertices, contiguous in draw order
     uint16_t* indices_ = nullptr;    // 0,1,2, 0,2,3 per quad, fixed
     size_t capacity_ = 0;

@@ -9,9 +9,11 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/literal_batch.h"
+#include "draw/quad_expand.h"
 #include "platform/fake/fake_graphics.h"
 
 namespace {
@@ -322,6 +324,56 @@ TEST_F(BatchStorage, FlushExpandsEachRecordIntoFourVerticesExactly) {
     EXPECT_EQ(std::memcmp(bytes.data(), want, sizeof want), 0);
 }
 
+// The flush above takes whichever form the build has; both forms against records whose bits
+// must pass untouched: -0, a denormal, infinity, a signalling NaN and a colour that reads as a
+// NaN.
+TEST(QuadExpansion, EveryFormCopiesEachFieldBitForBit) {
+    auto bits = [](uint32_t b) {
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        return f;
+    };
+    const float nan = bits(0x7F800001u);
+    const QueuedQuad records[] = {
+        {{{1.5f, 2.25f, -3.0f, 4e-39f}, {5.0f, -6.5f, 7.75f, 8.125f}},
+         0.375f,
+         0x80FF4020u,
+         0.0625f,
+         0.875f,
+         0.1f,
+         0.9f,
+         nullptr},
+        {{{-0.0f, nan, 1e30f, bits(0x7F800000u)}, {nan, -0.0f, 3.0f, -4.0f}},
+         bits(0x00000001u),
+         0xFFFFFFFFu,
+         nan,
+         -0.0f,
+         bits(0xFFC00000u),
+         2.0f,
+         nullptr},
+    };
+    using Form = void (*)(const QueuedQuad&, QUADVERTEX*);
+    std::vector<std::pair<const char*, Form>> forms{{"fields", tavro::ExpandQuadFields}};
+#ifdef TAVRO_HAS_SSE2
+    forms.emplace_back("sse2", tavro::ExpandQuadSse2);
+#endif
+    for (const auto& [name, expand] : forms) {
+        for (const QueuedQuad& q : records) {
+            SCOPED_TRACE(name);
+            const float z = q.z;
+            const QUADVERTEX want[4] = {
+                {q.corners.x[0], q.corners.y[0], z, z, q.diffuse, q.uLeft, q.vTop},
+                {q.corners.x[1], q.corners.y[1], z, z, q.diffuse, q.uRight, q.vTop},
+                {q.corners.x[2], q.corners.y[2], z, z, q.diffuse, q.uRight, q.vBottom},
+                {q.corners.x[3], q.corners.y[3], z, z, q.diffuse, q.uLeft, q.vBottom}};
+            QUADVERTEX got[4];
+            std::memset(got, 0xAB, sizeof got);
+            expand(q, got);
+            EXPECT_EQ(std::memcmp(got, want, sizeof want), 0);
+        }
+    }
+}
+
 TEST_F(BatchStorage, StorageIsReusedAcrossFlushes) {
     for (int frame = 0; frame < 3; ++frame) {
         for (uint32_t i = 0; i < 3000; ++i)
@@ -414,10 +466,51 @@ size_t StateRuns(const tavro::fake::FakeDevice& d, const std::vector<int32_t>& m
     return runs;
 }
 
-TEST(BatchReference, RandomMixesMatchTheGroupChainBatch) {
+// Queues the same quads into the batch and the direct batch and compares what the two flushes
+// draw, call by call and vertex by vertex.
+struct ReferenceFixture : ::testing::Test {
+    ReferenceFixture()
+        : mine(new tavro::fake::FakeDevice(&graphics)),
+          literal(new tavro::fake::FakeDevice(&graphics)) {}
+    ~ReferenceFixture() override {
+        mine->Release();
+        literal->Release();
+    }
+
+    struct In {
+        float z;
+        Texture* texture;
+        int32_t mode;
+    };
+    void ExpectSameDraws(const std::vector<In>& inserts) {
+        std::vector<int32_t> modeByTag;
+        for (uint32_t i = 0; i < inserts.size(); ++i) {
+            const In& in = inserts[i];
+            modeByTag.push_back(in.mode);
+            const TaggedQuad q = Quad(in.z, i);
+            ASSERT_TRUE(batch.Insert(q.v, in.texture, in.mode));
+            ASSERT_TRUE(reference.Insert(q.v, in.texture, in.mode));
+        }
+        for (auto* d : {mine, literal}) {
+            d->calls.clear();
+            d->draws.clear();
+        }
+        batch.Flush(mine);
+        reference.Flush(literal);
+        ASSERT_EQ(Transcript(*mine), Transcript(*literal));
+        EXPECT_EQ(mine->draws.size(), StateRuns(*literal, modeByTag));
+    }
+
     tavro::fake::FakeGraphics graphics;
-    auto* mine = new tavro::fake::FakeDevice(&graphics);
-    auto* literal = new tavro::fake::FakeDevice(&graphics);
+    tavro::fake::FakeDevice* mine;
+    tavro::fake::FakeDevice* literal;
+    SpriteBatch batch;
+    tavro::bench::LiteralBatch reference;
+};
+
+using BatchReference = ReferenceFixture;
+
+TEST_F(BatchReference, RandomMixesMatchTheGroupChainBatch) {
     auto* real = new tavro::fake::FakeTexture(&graphics, 8, 8, 1, 0, tavro::gfx::kFmtA8R8G8B8, 1);
     // Nearby addresses, as textures from one heap have; and addresses spread over the whole
     // word, so that every digit of the texture takes part.
@@ -436,8 +529,6 @@ TEST(BatchReference, RandomMixesMatchTheGroupChainBatch) {
     const float narrowDepths[] = {0.25f, 0.5f, 0.75f};
     const int32_t narrowModes[] = {-1, 7, 1};
 
-    SpriteBatch batch;
-    tavro::bench::LiteralBatch reference;
     std::mt19937 rng(20240601);
     const size_t sizes[] = {1, 2, 7, 100, 1021, 1022, 1023, 3000};
     for (const size_t n : sizes) {
@@ -447,7 +538,7 @@ TEST(BatchReference, RandomMixesMatchTheGroupChainBatch) {
             const bool narrow = round == 4;
             const bool fewDepths = round % 2 == 0;
             const bool spreadTextures = round >= 2 && !narrow;
-            std::vector<int32_t> modeByTag;
+            std::vector<In> inserts;
             for (uint32_t i = 0; i < n; ++i) {
                 const float z = narrow ? narrowDepths[rng() % std::size(narrowDepths)]
                                 : fewDepths
@@ -457,24 +548,33 @@ TEST(BatchReference, RandomMixesMatchTheGroupChainBatch) {
                                             : nearby[rng() % std::size(nearby)];
                 const int32_t mode = narrow ? narrowModes[rng() % std::size(narrowModes)]
                                             : modes[rng() % std::size(modes)];
-                modeByTag.push_back(mode);
-                const TaggedQuad q = Quad(z, i);
-                ASSERT_TRUE(batch.Insert(q.v, t, mode));
-                ASSERT_TRUE(reference.Insert(q.v, t, mode));
+                inserts.push_back({z, t, mode});
             }
-            mine->calls.clear();
-            mine->draws.clear();
-            literal->calls.clear();
-            literal->draws.clear();
-            batch.Flush(mine);
-            reference.Flush(literal);
-            ASSERT_EQ(Transcript(*mine), Transcript(*literal));
-            EXPECT_EQ(mine->draws.size(), StateRuns(*literal, modeByTag));
+            ExpectSameDraws(inserts);
         }
     }
     real->Release();
-    mine->Release();
-    literal->Release();
+}
+
+// From 65,536 quads the sort takes wider digits: nearby textures at 16 depths (15 bits that
+// differ) sort in one pass, textures far apart at 300 depths in several.
+TEST_F(BatchReference, LargeFlushesMatchTheGroupChainBatch) {
+    Texture* const nearby[] = {nullptr, FakeTexturePointer(0x1000), FakeTexturePointer(0x1040),
+                               FakeTexturePointer(0x3000)};
+    Texture* const far[] = {nullptr, FakeTexturePointer(0x1000), FakeTexturePointer(0x7f0000)};
+    std::mt19937 rng(7);
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "far textures, 300 depths" : "nearby textures, 16 depths");
+        const uint32_t depths = wide ? 300 : 16;
+        // Few groups keep the direct batch fast at this size.
+        std::vector<In> inserts;
+        for (uint32_t i = 0; i < 70000; ++i) {
+            const auto z = static_cast<float>(rng() % depths) / static_cast<float>(depths);
+            Texture* t = wide ? far[rng() % std::size(far)] : nearby[rng() % std::size(nearby)];
+            inserts.push_back({z, t, rng() % 8 == 0 ? 2 : 1});
+        }
+        ExpectSameDraws(inserts);
+    }
 }
 
 }  // namespace
