@@ -99,14 +99,12 @@ Window WindowOf(T diff) {
     const unsigned low = LowestBit(diff);
     return Window{low, BitWidth(diff) - low};
 }
-inline uint64_t Extract(uint64_t v, Window w) {
-    if (w.width == 0)
-        return 0;
-    const uint64_t mask = w.width >= 64 ? ~uint64_t{0} : (uint64_t{1} << w.width) - 1;
-    return (v >> w.low) & mask;
-}
 inline uint64_t ShiftUp(uint64_t v, unsigned bits) {
     return bits >= 64 ? 0 : v << bits;
+}
+// Compiles to one rotate instruction.
+inline uint64_t RotateLeft(uint64_t v, unsigned bits) {
+    return (v << (bits & 63u)) | (v >> ((64u - bits) & 63u));
 }
 
 void SetBlend(gfx::Device* device, int32_t mode) {
@@ -249,33 +247,35 @@ const uint64_t* SpriteBatch::SortPacked(unsigned blendBits, unsigned indexBits) 
     for (size_t p = 0; p < passCount; ++p)
         counts[p] = counts_ + p * buckets;
     std::memset(counts_, 0, passCount * buckets * sizeof(uint32_t));
-    // Shifts and masks without the special cases of Extract and ShiftUp: an empty window has a
-    // zero mask and a zero shift.
+    // Each field is its window's bits masked in place and rotated to where the word holds them:
+    // one AND and one rotation a field, and no wrap, the word having room for every window. An
+    // empty window has a zero mask.
     struct Field {
-        unsigned low;
         uint64_t mask;
-        unsigned shift;
+        unsigned rotation;
     };
     auto field = [](Window w, unsigned shift) {
-        return w.width == 0 ? Field{0, 0, 0}
-                            : Field{w.low, ShiftUp(1, w.width) - 1, w.width >= 64 ? 0 : shift};
+        return Field{(ShiftUp(1, w.width) - 1) << w.low, (shift - w.low) & 63u};
     };
     const Field keyField = field(key, keyShift);
     const Field textureField = field(texture, textureShift);
     const Field blendField = field(blend, 0);
+    // The index, most recent first, already in place.
+    const uint64_t indexStep = uint64_t{1} << indexShift;
     // One loop per pass count, so that the histograms are counted unrolled.
     auto pack = [&](auto passes) {
         constexpr size_t kPasses = decltype(passes)::value;
-        for (size_t j = 0; j < n; ++j) {
-            const size_t i = n - 1 - j;
-            const Item& it = items_[i];
+        uint64_t index = uint64_t{n - 1} << indexShift;
+        for (size_t j = 0; j < n; ++j, index -= indexStep) {
+            const Item& it = items_[n - 1 - j];
             const uint64_t v =
-                (((uint64_t{it.key} >> keyField.low) & keyField.mask) << keyField.shift) |
-                (((static_cast<uint64_t>(it.texture) >> textureField.low) & textureField.mask)
-                 << textureField.shift) |
-                (uint64_t{i} << indexShift) |
-                ((static_cast<uint64_t>(static_cast<uint32_t>(it.blendMode)) >> blendField.low) &
-                 blendField.mask);
+                RotateLeft(uint64_t{it.key} & keyField.mask, keyField.rotation) |
+                RotateLeft(static_cast<uint64_t>(it.texture) & textureField.mask,
+                           textureField.rotation) |
+                index |
+                RotateLeft(
+                    static_cast<uint64_t>(static_cast<uint32_t>(it.blendMode)) & blendField.mask,
+                    blendField.rotation);
             src[j] = v;
             for (size_t p = 0; p < kPasses; ++p)
                 ++counts[p][(v >> shifts[p]) & digitMask];
@@ -423,6 +423,7 @@ void SpriteBatch::Flush(gfx::Device* device) {
     if (!device)
         return;
 
+    FindDiffs();
     if (keyDiff_ == 0 && textureDiff_ == 0) {
         // One key and one texture: the draw order is the queueing order reversed, no sort.
         const size_t last = size_ - 1;
@@ -454,12 +455,24 @@ void SpriteBatch::Flush(gfx::Device* device) {
     }
 }
 
+// One read of the queue at the flush costs less than tracking the bits at every queueing.
+void SpriteBatch::FindDiffs() {
+    const Item first = items_[0];
+    uintptr_t texture = 0;
+    uint32_t key = 0, blend = 0;
+    for (size_t i = 1; i < size_; ++i) {
+        texture |= items_[i].texture ^ first.texture;
+        key |= items_[i].key ^ first.key;
+        blend |= static_cast<uint32_t>(items_[i].blendMode ^ first.blendMode);
+    }
+    textureDiff_ = texture;
+    keyDiff_ = key;
+    blendDiff_ = blend;
+}
+
 void SpriteBatch::Empty() {
     size_ = 0;
     lastInserted_ = false;
-    textureDiff_ = 0;
-    keyDiff_ = 0;
-    blendDiff_ = 0;
 }
 
 void SpriteBatch::Clear() {

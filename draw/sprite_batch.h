@@ -129,6 +129,7 @@ class SpriteBatch {
     template <class At>
     void Draw(gfx::Device* device, At at);
     void DrawCall(gfx::Device* device, size_t quads);
+    void FindDiffs();
     void Empty();
 
     void* quadBlock_ = nullptr;  // quads_ is this block rounded up to 64 bytes
@@ -143,8 +144,8 @@ class SpriteBatch {
     size_t size_ = 0;
     size_t limit_ = 0;
     bool lastInserted_ = false;
-    // Bits in which some queued quad differs from the first one; the sort looks at no others, and
-    // the sorted words carry only these bits of the blend mode.
+    // Bits in which some queued quad differs from the first one, found at the flush; the sort
+    // looks at no others, and the sorted words carry only these bits of the blend mode.
     uintptr_t textureDiff_ = 0;
     uint32_t keyDiff_ = 0;
     uint32_t blendDiff_ = 0;
@@ -166,9 +167,6 @@ inline void SpriteBatch::Commit(gfx::Texture* texture, int32_t blendMode) noexce
     item.texture = reinterpret_cast<uintptr_t>(texture);
     item.key = KeyBits(blendMode == 0 ? z : static_cast<float>(10.0 - static_cast<double>(z)));
     item.blendMode = blendMode;
-    textureDiff_ |= item.texture ^ items_[0].texture;
-    keyDiff_ |= item.key ^ items_[0].key;
-    blendDiff_ |= static_cast<uint32_t>(blendMode ^ items_[0].blendMode);
     ++size_;
     lastInserted_ = true;
 }
