@@ -136,13 +136,42 @@ void SetTexture(gfx::Device* device, gfx::Texture* texture) {
     device->SetTextureStageState(0, gfx::kTssColorOp, op);
 }
 
-// Exclusive prefix sums of one digit's counts; offsets may be counts.
-void Offsets(const uint32_t* counts, size_t buckets, uint32_t* offsets) {
+// Exclusive prefix sums of one digit's counts; offsets may be counts. Returns how many buckets
+// are used.
+size_t Offsets(const uint32_t* counts, size_t buckets, uint32_t* offsets) {
     uint32_t sum = 0;
+    size_t used = 0;
     for (size_t b = 0; b < buckets; ++b) {
         const uint32_t count = counts[b];
         offsets[b] = sum;
         sum += count;
+        used += count != 0;
+    }
+    return used;
+}
+
+// One stable pass of the packed sort. When the digit takes few values, most words go to a
+// bucket written a moment before, and the load of its counter is held up behind the stores of
+// the words just placed (the processor takes them for possible writers of the counter): a pass
+// then costs two to three times as much. Working out the places of a block of words before
+// storing any of them keeps the two apart; with many values the plain loop is faster.
+void Scatter(const uint64_t* src, uint64_t* dst, size_t n, uint32_t* offsets, unsigned shift,
+             uint32_t digitMask, size_t usedBuckets) {
+    constexpr size_t kFewBuckets = 256;
+    constexpr size_t kBlock = 64;
+    size_t i = 0;
+    if (usedBuckets < kFewBuckets) {
+        uint32_t place[kBlock];
+        for (; i + kBlock <= n; i += kBlock) {
+            for (size_t k = 0; k < kBlock; ++k)
+                place[k] = offsets[(src[i + k] >> shift) & digitMask]++;
+            for (size_t k = 0; k < kBlock; ++k)
+                dst[place[k]] = src[i + k];
+        }
+    }
+    for (; i < n; ++i) {
+        const uint64_t v = src[i];
+        dst[offsets[(v >> shift) & digitMask]++] = v;
     }
 }
 
@@ -304,12 +333,8 @@ const uint64_t* SpriteBatch::SortPacked(unsigned blendBits, unsigned indexBits) 
     }
     for (size_t p = 0; p < passCount; ++p) {
         uint32_t* offsets = counts[p];
-        Offsets(offsets, buckets, offsets);
-        const unsigned shift = shifts[p];
-        for (size_t i = 0; i < n; ++i) {
-            const uint64_t v = src[i];
-            dst[offsets[(v >> shift) & digitMask]++] = v;
-        }
+        const size_t used = Offsets(offsets, buckets, offsets);
+        Scatter(src, dst, n, offsets, shifts[p], digitMask, used);
         std::swap(src, dst);
     }
     return src;
