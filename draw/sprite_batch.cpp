@@ -10,6 +10,9 @@
 
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <xmmintrin.h>
+#define TAVRO_NOINLINE __declspec(noinline)
+#else
+#define TAVRO_NOINLINE __attribute__((noinline))
 #endif
 
 namespace tavro {
@@ -136,18 +139,28 @@ void SetTexture(gfx::Device* device, gfx::Texture* texture) {
     device->SetTextureStageState(0, gfx::kTssColorOp, op);
 }
 
-// Exclusive prefix sums of one digit's counts; offsets may be counts. Returns how many buckets
-// are used.
-size_t Offsets(const uint32_t* counts, size_t buckets, uint32_t* offsets) {
+// A pass whose digit takes fewer values than this scatters in blocks (see Scatter).
+constexpr size_t kFewBuckets = 256;
+
+// Exclusive prefix sums of one digit's counts; offsets may be counts. Returns whether fewer
+// than kFewBuckets buckets are used; the counting stops once that is settled, as a 16-bit digit
+// has 65,536 buckets.
+bool Offsets(const uint32_t* counts, size_t buckets, uint32_t* offsets) {
     uint32_t sum = 0;
     size_t used = 0;
-    for (size_t b = 0; b < buckets; ++b) {
+    size_t b = 0;
+    for (; b < buckets && used < kFewBuckets; ++b) {
         const uint32_t count = counts[b];
         offsets[b] = sum;
         sum += count;
         used += count != 0;
     }
-    return used;
+    for (; b < buckets; ++b) {
+        const uint32_t count = counts[b];
+        offsets[b] = sum;
+        sum += count;
+    }
+    return used < kFewBuckets;
 }
 
 // One stable pass of the packed sort. When the digit takes few values, most words go to a
@@ -155,12 +168,13 @@ size_t Offsets(const uint32_t* counts, size_t buckets, uint32_t* offsets) {
 // the words just placed (the processor takes them for possible writers of the counter): a pass
 // then costs two to three times as much. Working out the places of a block of words before
 // storing any of them keeps the two apart; with many values the plain loop is faster.
-void Scatter(const uint64_t* src, uint64_t* dst, size_t n, uint32_t* offsets, unsigned shift,
-             uint32_t digitMask, size_t usedBuckets) {
-    constexpr size_t kFewBuckets = 256;
+// Kept out of line: inlined into the sort, it takes registers from the packing loop, which then
+// costs some 2 ns a quad more.
+TAVRO_NOINLINE void Scatter(const uint64_t* src, uint64_t* dst, size_t n, uint32_t* offsets,
+                            unsigned shift, uint32_t digitMask, bool fewBuckets) {
     constexpr size_t kBlock = 64;
     size_t i = 0;
-    if (usedBuckets < kFewBuckets) {
+    if (fewBuckets) {
         uint32_t place[kBlock];
         for (; i + kBlock <= n; i += kBlock) {
             for (size_t k = 0; k < kBlock; ++k)
@@ -333,8 +347,8 @@ const uint64_t* SpriteBatch::SortPacked(unsigned blendBits, unsigned indexBits) 
     }
     for (size_t p = 0; p < passCount; ++p) {
         uint32_t* offsets = counts[p];
-        const size_t used = Offsets(offsets, buckets, offsets);
-        Scatter(src, dst, n, offsets, shifts[p], digitMask, used);
+        const bool few = Offsets(offsets, buckets, offsets);
+        Scatter(src, dst, n, offsets, shifts[p], digitMask, few);
         std::swap(src, dst);
     }
     return src;
