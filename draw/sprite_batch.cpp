@@ -32,9 +32,7 @@ constexpr size_t kMaxItemPasses = (kTextureBits + 32 + kDigitBits - 1) / kDigitB
 // of distinct depths between 0 and 1 differs, where 8-bit digits take three. Its buffers are
 // small enough that 2048 buckets cost little more per pass than 256. From 65,536 quads, where
 // the buckets are no more than the quads, digits of up to 16 bits save whole passes: a frame of
-// a few textures at a few depths then sorts in one. A pass whose digit takes only a few dozen
-// values is also slow in itself (the bucket counters are written back and read again at once,
-// a store the next load has to wait for), and one wide digit takes many more values.
+// a few textures at a few depths then sorts in one.
 constexpr unsigned kMaxPackedDigitBits = 11;
 constexpr unsigned kWidePackedDigitBits = 16;
 constexpr size_t kWideFrom = size_t{1} << kWidePackedDigitBits;
@@ -254,8 +252,9 @@ QuadCorners* SpriteBatch::LastQuad() {
     return size_ != 0 && lastInserted_ ? &quads_[size_ - 1].corners : nullptr;
 }
 
-// Both sorts are least-significant-digit radix sorts on (key, texture), one pass per 8-bit digit
-// inside the bits in which the quads differ at all. The input is read from the most recent quad
+// Both sorts are least-significant-digit radix sorts on (key, texture), one pass per digit
+// inside the bits in which the quads differ at all (8-bit digits for the address sort, wider
+// ones for the packed sort). The input is read from the most recent quad
 // back and every pass is stable, so equal quads come out most recent first. Linear for any mix.
 
 // The usual case: key bits, texture bits, quad index and blend mode bits fit one 64-bit word
