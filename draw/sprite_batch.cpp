@@ -495,17 +495,24 @@ void SpriteBatch::Flush(gfx::Device* device) {
 
 // One read of the queue at the flush costs less than tracking the bits at every queueing.
 void SpriteBatch::FindDiffs() {
-    const Item first = items_[0];
-    uintptr_t texture = 0;
-    uint32_t key = 0, blend = 0;
+    // Word by word, the OR of every item XOR the first: a set bit is one in which some quad
+    // differs. Plain words, so that the loop runs on vector registers.
+    constexpr size_t kWords = sizeof(Item) / sizeof(uint32_t);
+    static_assert(sizeof(Item) == kWords * sizeof(uint32_t), "an item is whole words");
+    uint32_t first[kWords];
+    std::memcpy(first, &items_[0], sizeof first);
+    uint32_t diff[kWords] = {};
     for (size_t i = 1; i < size_; ++i) {
-        texture |= items_[i].texture ^ first.texture;
-        key |= items_[i].key ^ first.key;
-        blend |= static_cast<uint32_t>(items_[i].blendMode ^ first.blendMode);
+        uint32_t words[kWords];
+        std::memcpy(words, &items_[i], sizeof words);
+        for (size_t w = 0; w < kWords; ++w)
+            diff[w] |= words[w] ^ first[w];
     }
-    textureDiff_ = texture;
-    keyDiff_ = key;
-    blendDiff_ = blend;
+    Item d;
+    std::memcpy(&d, diff, sizeof d);
+    textureDiff_ = d.texture;
+    keyDiff_ = d.key;
+    blendDiff_ = static_cast<uint32_t>(d.blendMode);
 }
 
 void SpriteBatch::Empty() {
