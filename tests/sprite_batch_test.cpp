@@ -301,75 +301,72 @@ TEST_F(BatchStorage, ReserveAndCommitQueueLikeInsert) {
     EXPECT_EQ(tags.back(), 0u);
 }
 
+// A record with every field distinct, and its four vertices written out by hand.
+const QueuedQuad kSampleQuad{{{1.5f, 2.25f, -3.0f, 4e-39f}, {5.0f, -6.5f, 7.75f, 8.125f}},
+                             0.375f,
+                             0x80FF4020u,
+                             0.0625f,
+                             0.875f,
+                             0.1f,
+                             0.9f,
+                             nullptr};
+const QUADVERTEX kSampleVertices[4] = {
+    {1.5f, 5.0f, 0.375f, 0.375f, 0x80FF4020u, 0.0625f, 0.1f},
+    {2.25f, -6.5f, 0.375f, 0.375f, 0x80FF4020u, 0.875f, 0.1f},
+    {-3.0f, 7.75f, 0.375f, 0.375f, 0x80FF4020u, 0.875f, 0.9f},
+    {4e-39f, 8.125f, 0.375f, 0.375f, 0x80FF4020u, 0.0625f, 0.9f}};
+
 TEST_F(BatchStorage, FlushExpandsEachRecordIntoFourVerticesExactly) {
     QueuedQuad* q = batch.Reserve();
     ASSERT_NE(q, nullptr);
-    *q = QueuedQuad{{{1.5f, 2.25f, -3.0f, 4e-39f}, {5.0f, -6.5f, 7.75f, 8.125f}},
-                    0.375f,
-                    0x80FF4020u,
-                    0.0625f,
-                    0.875f,
-                    0.1f,
-                    0.9f,
-                    nullptr};
+    *q = kSampleQuad;
     batch.Commit(FakeTexturePointer(0x1000), 1);
     batch.Flush(device);
     ASSERT_EQ(device->draws.size(), 1u);
-    const QUADVERTEX want[4] = {{1.5f, 5.0f, 0.375f, 0.375f, 0x80FF4020u, 0.0625f, 0.1f},
-                                {2.25f, -6.5f, 0.375f, 0.375f, 0x80FF4020u, 0.875f, 0.1f},
-                                {-3.0f, 7.75f, 0.375f, 0.375f, 0x80FF4020u, 0.875f, 0.9f},
-                                {4e-39f, 8.125f, 0.375f, 0.375f, 0x80FF4020u, 0.0625f, 0.9f}};
     const auto& bytes = device->draws[0].vertexBytes;
-    ASSERT_EQ(bytes.size(), sizeof want);
-    EXPECT_EQ(std::memcmp(bytes.data(), want, sizeof want), 0);
+    ASSERT_EQ(bytes.size(), sizeof kSampleVertices);
+    EXPECT_EQ(std::memcmp(bytes.data(), kSampleVertices, sizeof kSampleVertices), 0);
 }
 
-// The flush above takes whichever form the build has; both forms against records whose bits
-// must pass untouched: -0, a denormal, infinity, a signalling NaN and a colour that reads as a
-// NaN.
+// The flush above takes whichever form the build has; here each form on its own, on the sample
+// and on a record whose bits must pass untouched: -0, infinity, signalling and quiet NaNs, the
+// smallest denormal as z and a colour that reads as a NaN.
 TEST(QuadExpansion, EveryFormCopiesEachFieldBitForBit) {
     auto bits = [](uint32_t b) {
         float f;
         std::memcpy(&f, &b, sizeof f);
         return f;
     };
-    const float nan = bits(0x7F800001u);
-    const QueuedQuad records[] = {
-        {{{1.5f, 2.25f, -3.0f, 4e-39f}, {5.0f, -6.5f, 7.75f, 8.125f}},
-         0.375f,
-         0x80FF4020u,
-         0.0625f,
-         0.875f,
-         0.1f,
-         0.9f,
-         nullptr},
-        {{{-0.0f, nan, 1e30f, bits(0x7F800000u)}, {nan, -0.0f, 3.0f, -4.0f}},
-         bits(0x00000001u),
-         0xFFFFFFFFu,
-         nan,
-         -0.0f,
-         bits(0xFFC00000u),
-         2.0f,
-         nullptr},
-    };
+    const float nan = bits(0x7F800001u), inf = bits(0x7F800000u), quiet = bits(0xFFC00000u);
+    const float tiny = bits(0x00000001u);
+    const QueuedQuad odd{{{-0.0f, nan, 1e30f, inf}, {nan, -0.0f, 3.0f, -4.0f}},
+                         tiny,
+                         0xFFFFFFFFu,
+                         nan,
+                         -0.0f,
+                         quiet,
+                         2.0f,
+                         nullptr};
+    const QUADVERTEX oddVertices[4] = {{-0.0f, nan, tiny, tiny, 0xFFFFFFFFu, nan, quiet},
+                                       {nan, -0.0f, tiny, tiny, 0xFFFFFFFFu, -0.0f, quiet},
+                                       {1e30f, 3.0f, tiny, tiny, 0xFFFFFFFFu, -0.0f, 2.0f},
+                                       {inf, -4.0f, tiny, tiny, 0xFFFFFFFFu, nan, 2.0f}};
+    const struct {
+        const QueuedQuad& quad;
+        const QUADVERTEX* want;
+    } cases[] = {{kSampleQuad, kSampleVertices}, {odd, oddVertices}};
     using Form = void (*)(const QueuedQuad&, QUADVERTEX*);
     std::vector<std::pair<const char*, Form>> forms{{"fields", tavro::ExpandQuadFields}};
 #ifdef TAVRO_HAS_SSE2
     forms.emplace_back("sse2", tavro::ExpandQuadSse2);
 #endif
     for (const auto& [name, expand] : forms) {
-        for (const QueuedQuad& q : records) {
+        for (const auto& c : cases) {
             SCOPED_TRACE(name);
-            const float z = q.z;
-            const QUADVERTEX want[4] = {
-                {q.corners.x[0], q.corners.y[0], z, z, q.diffuse, q.uLeft, q.vTop},
-                {q.corners.x[1], q.corners.y[1], z, z, q.diffuse, q.uRight, q.vTop},
-                {q.corners.x[2], q.corners.y[2], z, z, q.diffuse, q.uRight, q.vBottom},
-                {q.corners.x[3], q.corners.y[3], z, z, q.diffuse, q.uLeft, q.vBottom}};
             QUADVERTEX got[4];
             std::memset(got, 0xAB, sizeof got);
-            expand(q, got);
-            EXPECT_EQ(std::memcmp(got, want, sizeof want), 0);
+            expand(c.quad, got);
+            EXPECT_EQ(std::memcmp(got, c.want, sizeof got), 0);
         }
     }
 }
