@@ -22,6 +22,25 @@ LPARAM At(int x, int y) {
     return MAKELPARAM(x, y);
 }
 
+// A context over `w` with the test font and one button 120 x 40 at (100, 50) unless said
+// otherwise; then the window's queue is emptied and what it received so far forgotten.
+void* OneButton(Controls& c, e2e::TestWindow& w, int id, const char* caption,
+                int logicalWidth = 1024, int logicalHeight = 768, int width = 120,
+                int height = 40) {
+    c.init(w.hwnd(), logicalWidth, logicalHeight, 0);
+    c.setFont("IPAGothic", 16, 0);
+    void* button = c.button(id, 100, 50, width, height, 1, caption);
+    w.Pump();
+    w.ClearReceived();
+    return button;
+}
+
+// A press and a release at one client point, both sent.
+void Click(e2e::TestWindow& w, int x, int y) {
+    SendMessageA(w.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+    SendMessageA(w.hwnd(), WM_LBUTTONUP, 0, At(x, y));
+}
+
 // The WM_COMMAND messages the host's own procedure received.
 std::vector<e2e::Received> Commands(const e2e::TestWindow& w) {
     std::vector<e2e::Received> commands;
@@ -37,13 +56,9 @@ E2E_TEST(ButtonClickPostsOneCommandThatReachesTheHostProcedure) {
     if (!c.ok())
         return;
     e2e::TestWindow w(1024, 768);
-    c.init(w.hwnd(), 1024, 768, 0);
-    c.setFont("IPAGothic", 16, 0);
-    E2E_CHECK(c.button(42, 100, 50, 120, 40, 1, "OK") != nullptr);
+    E2E_CHECK(OneButton(c, w, 42, "OK") != nullptr);
     E2E_CHECK(GetWindowLongPtrA(w.hwnd(), GWLP_WNDPROC) !=
               reinterpret_cast<LONG_PTR>(e2e::TestWindow::OwnProcedure()));
-    w.Pump();
-    w.ClearReceived();
 
     SendMessageA(w.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, At(150, 70));
     E2E_CHECK_EQ(w.CountOf(WM_LBUTTONDOWN), 0);  // the button consumed the press
@@ -65,11 +80,7 @@ E2E_TEST(ButtonReleasedOutsidePostsNothingAndKeepsTheFocus) {
     if (!c.ok())
         return;
     e2e::TestWindow w(1024, 768);
-    c.init(w.hwnd(), 1024, 768, 0);
-    c.setFont("IPAGothic", 16, 0);
-    c.button(7, 100, 50, 120, 40, 1, "OK");
-    w.Pump();
-    w.ClearReceived();
+    OneButton(c, w, 7, "OK");
     SendMessageA(w.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, At(150, 70));
     SendMessageA(w.hwnd(), WM_MOUSEMOVE, MK_LBUTTON, At(600, 400));
     PostMessageA(w.hwnd(), WM_LBUTTONUP, 0, At(600, 400));
@@ -84,15 +95,10 @@ E2E_TEST(UnconsumedMessagesReachTheHostProcedureUnchanged) {
     if (!c.ok())
         return;
     e2e::TestWindow w(1024, 768);
-    c.init(w.hwnd(), 1024, 768, 0);
-    c.setFont("IPAGothic", 16, 0);
-    c.button(7, 100, 50, 120, 40, 1, "OK");
-    w.Pump();
-    w.ClearReceived();
+    OneButton(c, w, 7, "OK");
 
     // A click on empty space, sent, and a host message of its own, sent and posted.
-    SendMessageA(w.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, At(700, 500));
-    SendMessageA(w.hwnd(), WM_LBUTTONUP, 0, At(700, 500));
+    Click(w, 700, 500);
     const LRESULT answer = SendMessageA(w.hwnd(), WM_USER + 7, 0x1234, 0x56789A);
     PostMessageA(w.hwnd(), WM_USER + 8, 0xBEEF, -2);
     w.Pump();
@@ -126,18 +132,12 @@ E2E_TEST(ClickIsHitTestedInTheLogicalSpace) {
     if (!c.ok())
         return;
     e2e::TestWindow w(1024, 768);
-    c.init(w.hwnd(), 512, 384, 0);
-    c.setFont("IPAGothic", 16, 0);
-    c.button(3, 100, 50, 20, 20, 1, "");
-    w.Pump();
-    w.ClearReceived();
+    OneButton(c, w, 3, "", 512, 384, 20, 20);
     // Just outside: client (199, 99) is logical (99, 49).
-    SendMessageA(w.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, At(199, 99));
-    SendMessageA(w.hwnd(), WM_LBUTTONUP, 0, At(199, 99));
+    Click(w, 199, 99);
     w.Pump();
     E2E_CHECK_EQ(Commands(w).size(), 0);
-    SendMessageA(w.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, At(200, 100));
-    SendMessageA(w.hwnd(), WM_LBUTTONUP, 0, At(200, 100));
+    Click(w, 200, 100);
     w.Pump();
     E2E_CHECK_EQ(Commands(w).size(), 1);
     c.coda();
@@ -156,15 +156,10 @@ E2E_TEST(InitCodaInitOnOneWindowKeepsControlsWorking) {
     E2E_CHECK(GetWindowLongPtrA(w.hwnd(), GWLP_WNDPROC) ==
               reinterpret_cast<LONG_PTR>(e2e::TestWindow::OwnProcedure()));
 
-    c.init(w.hwnd(), 1024, 768, 0);
-    c.setFont("IPAGothic", 16, 0);
-    E2E_CHECK(c.button(2, 100, 50, 120, 40, 1, "two") != nullptr);
-    w.Pump();
-    w.ClearReceived();
+    E2E_CHECK(OneButton(c, w, 2, "two") != nullptr);
     E2E_CHECK_EQ(SendMessageA(w.hwnd(), WM_USER + 1, 0, 0), e2e::TestWindow::kOwnResult);
     E2E_CHECK_EQ(w.CountOf(WM_USER + 1), 1);
-    SendMessageA(w.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, At(150, 70));
-    SendMessageA(w.hwnd(), WM_LBUTTONUP, 0, At(150, 70));
+    Click(w, 150, 70);
     w.Pump();
     const std::vector<e2e::Received> commands = Commands(w);
     E2E_CHECK_EQ(commands.size(), 1);
