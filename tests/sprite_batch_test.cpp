@@ -525,16 +525,20 @@ TEST_F(BatchReference, RandomMixesMatchTheGroupChainBatch) {
     // most of their bits, so the modes travel through the sort with the index.
     const float narrowDepths[] = {0.25f, 0.5f, 0.75f};
     const int32_t narrowModes[] = {-1, 7, 1};
+    // The modes callers use differ in two bits: the sorted words then carry a small mode field,
+    // and with many depths and nearby textures take up to four passes.
+    const int32_t usualModes[] = {0, 1, 2};
 
     std::mt19937 rng(20240601);
     const size_t sizes[] = {1, 2, 7, 100, 1021, 1022, 1023, 3000};
     for (const size_t n : sizes) {
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < 7; ++round) {
             SCOPED_TRACE(::testing::Message() << "n " << n << " round " << round);
             // Few depths make ties common; many make nearly every key distinct.
             const bool narrow = round == 4;
+            const bool usual = round >= 5;
             const bool fewDepths = round % 2 == 0;
-            const bool spreadTextures = round >= 2 && !narrow;
+            const bool spreadTextures = round == 2 || round == 3;
             std::vector<In> inserts;
             for (uint32_t i = 0; i < n; ++i) {
                 const float z = narrow ? narrowDepths[rng() % std::size(narrowDepths)]
@@ -543,8 +547,9 @@ TEST_F(BatchReference, RandomMixesMatchTheGroupChainBatch) {
                                     : std::uniform_real_distribution<float>(-0.5f, 1.5f)(rng);
                 Texture* t = spreadTextures ? spread[rng() % std::size(spread)]
                                             : nearby[rng() % std::size(nearby)];
-                const int32_t mode = narrow ? narrowModes[rng() % std::size(narrowModes)]
-                                            : modes[rng() % std::size(modes)];
+                const int32_t mode = narrow  ? narrowModes[rng() % std::size(narrowModes)]
+                                     : usual ? usualModes[rng() % std::size(usualModes)]
+                                             : modes[rng() % std::size(modes)];
                 inserts.push_back({z, t, mode});
             }
             ExpectSameDraws(inserts);
