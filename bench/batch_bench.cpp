@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/literal_batch.h"
+#include "tests/support/literal_batch.h"
 #include "draw/sprite_batch.h"
 
 namespace {
@@ -136,7 +136,7 @@ void Build(QUADVERTEX* v, const Sprite& s) {
 }
 
 // The direct batch's caller writes the node and links it, as its queueing operations do.
-void Queue(tavro::bench::LiteralBatch& batch, const Sprite& s) {
+void Queue(tavro::test::LiteralBatch& batch, const Sprite& s) {
     QUADVERTEX v[4];
     Build(v, s);
     batch.Insert(v, s.texture, 1);
@@ -204,8 +204,8 @@ void BaselineSizes(benchmark::internal::Benchmark* b) {
     }
     b->ArgNames({"mix", "quads"})->Unit(benchmark::kMicrosecond);
 }
-BENCHMARK_TEMPLATE(QueueAndFlush, tavro::bench::LiteralBatch)->Apply(BaselineSizes);
-BENCHMARK_TEMPLATE(QueueAndFlush, tavro::bench::LiteralBatch)
+BENCHMARK_TEMPLATE(QueueAndFlush, tavro::test::LiteralBatch)->Apply(BaselineSizes);
+BENCHMARK_TEMPLATE(QueueAndFlush, tavro::test::LiteralBatch)
     ->Args({kDistinctDepths, 100000})
     ->ArgNames({"mix", "quads"})
     ->Unit(benchmark::kMillisecond)

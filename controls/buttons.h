@@ -1,13 +1,14 @@
 // The two buttons: the text button the host makes (a click posts WM_COMMAND with its ID to the
 // host window) and the arrow button controls embed (it tells its owner through OnNotify). Both
-// have a raised face lit at the top and left; held down with the pointer over it, the face moves
-// inset pixels right and down and light and shadow change sides.
+// show the raised face of controls/face.h and follow the press as controls/press.h says.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "controls/control.h"
+#include "controls/face.h"
+#include "controls/press.h"
 
 namespace tavro {
 
@@ -30,19 +31,23 @@ class CTavroTextButton : public CTavroControl {
     // the empty caption.
     virtual void SetCaption(const char* text);
 
-    uint8_t tracking = 0;
-    uint8_t pressed = 0;
-    int32_t inset = 2;
+    // Without the capture: a button that holds the focus sees the mouse first wherever it is.
+    PressTracker press{PressTracker::Capture::kNone};
+    FaceStyle style = kRaisedFace;
     std::string caption;
     FONTTEXSET* font = nullptr;  // the current font when the button was made; not owned
     Rect faceRect{0, 0, 0, 0};
     Rect innerRect{0, 0, 0, 0};
-    uint32_t faceColor = 0xC0C0C0C0u;
-    uint32_t bevelColor = 0xC0E0E0E0u;
-    uint32_t shadowColor = 0xC0808080u;
     uint32_t textColor = 0xFF000000u;
     uint32_t disabledTextColor = 0xFF808080u;
 };
+
+// DxControlCreateButton: a text button set up (ID, size, place, visibility, caption; a null
+// caption is the empty one) and appended to the manager's controls. Out of memory propagates and
+// leaves no button behind.
+CTavroTextButton* CreateTextButton(TavroControlManager& manager, int32_t id, int32_t x, int32_t y,
+                                   int32_t width, int32_t height, int32_t visible,
+                                   const char* caption);
 
 class CTavroTriangleButton : public CTavroControl {
   public:
@@ -58,18 +63,16 @@ class CTavroTriangleButton : public CTavroControl {
 
     CTavroControl* target = nullptr;  // not owned
     int32_t clickCode = 0;
-    uint8_t tracking = 0;
-    uint8_t pressed = 0;
+    // The capture brings the moves and the release here wherever the pointer goes: the owner
+    // forwards only the press.
+    PressTracker press{PressTracker::Capture::kWhilePressed};
     int32_t direction = 3;  // 0 left, 1 up, 2 right, 3 down
-    int32_t inset = 2;
+    FaceStyle style = kRaisedFace;
     Rect faceRect{0, 0, 0, 0};
     Rect innerRect{0, 0, 0, 0};
     Rect arrowRect{0, 0, 0, 0};
     uint32_t arrowColor = 0xC0000000u;
     uint32_t arrowPressedColor = 0xC0FFFFFFu;
-    uint32_t faceColor = 0xC0C0C0C0u;
-    uint32_t bevelColor = 0xC0E0E0E0u;
-    uint32_t shadowColor = 0xC0808080u;
 
   private:
     void Notify(int32_t code);

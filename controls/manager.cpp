@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "controls/buttons.h"
 #include "draw/context.h"
-#include "text/mbcs.h"
 
 namespace tavro {
 
@@ -13,10 +11,8 @@ namespace {
 
 HookedWindow* hooked_windows = nullptr;
 
-class SingleByteCodePage : public CodePage {
-  public:
-    bool IsLeadByte(uint8_t) const override { return false; }
-};
+// The address of this constant is the manager's kind on the context's informed list.
+constexpr char kControlManagerKind = 0;
 
 bool IsKey(uint32_t message) {
     return message == kWmKeyDown || message == kWmKeyUp || message == kWmSysKeyDown ||
@@ -58,46 +54,57 @@ intptr_t TAVRO_CALLBACK ManagerWndProc(WindowHandle window, uint32_t message, ui
                 break;
             }
         }
-        WindowSystem* windows = CurrentPlatform().windows;
-        return windows ? windows->DefaultProc(window, message, wParam, lParam) : 0;
+        return CurrentPlatform().windows->DefaultProc(window, message, wParam, lParam);
     } catch (...) {
         return 0;
     }
 }
 
-std::vector<std::string> SplitItems(const CodePage* codePage, const char* items) {
-    static const SingleByteCodePage singleByte;
-    if (!items)
-        return {};
-    return MbsTokenize(codePage ? *codePage : singleByte, items, "\r\n");
+TavroControlManager* ControlManagerOf(D2DRAW& context) {
+    if (D2DRAWINFORMED* found = context.informed.Find(&kControlManagerKind))
+        return static_cast<TavroControlManager*>(found);
+    if (!context.window)
+        return nullptr;
+    auto* manager = new (std::nothrow) TavroControlManager(&context);  // links itself in
+    if (manager && !manager->InstallHook()) {
+        context.informed.Remove(manager);
+        delete manager;
+        return nullptr;
+    }
+    return manager;
 }
 
-TavroControlManager::TavroControlManager(D2DRAW* owner_) : D2DRAWINFORMED(owner_) {}
+TavroControlManager::TavroControlManager(D2DRAW* owner_)
+    : D2DRAWINFORMED(owner_, &kControlManagerKind) {}
 
 TavroControlManager::~TavroControlManager() {
-    WindowSystem* windows = owner ? owner->platform().windows : nullptr;
-    // The hook comes off first, so no message reaches the manager while it is torn down.
-    if (hooked_) {
-        if (windows)
-            windows->SetWindowProc(hookedWindow_, prevWndProc);
-        for (HookedWindow** link = &hooked_windows; *link; link = &(*link)->next) {
-            if ((*link)->manager == this) {
-                HookedWindow* record = *link;
-                *link = record->next;
-                delete record;
-                break;
-            }
-        }
-        hooked_ = false;
-    }
+    Detach();
+}
+
+void TavroControlManager::Detach() {
+    Unhook();
     // A drag cut short by the teardown would otherwise keep the window's capture.
     active = nullptr;
     if (captured) {
         captured = nullptr;
-        if (windows)
-            windows->ReleaseCapture();
+        owner->platform().windows->ReleaseCapture();
     }
     DestroyAllControls();
+}
+
+void TavroControlManager::Unhook() {
+    if (!hooked_)
+        return;
+    owner->platform().windows->SetWindowProc(hookedWindow_, prevWndProc);
+    for (HookedWindow** link = &hooked_windows; *link; link = &(*link)->next) {
+        if ((*link)->manager == this) {
+            HookedWindow* record = *link;
+            *link = record->next;
+            delete record;
+            break;
+        }
+    }
+    hooked_ = false;
 }
 
 void TavroControlManager::DestroyAllControls() {
@@ -109,20 +116,17 @@ void TavroControlManager::DestroyAllControls() {
 }
 
 bool TavroControlManager::InstallHook() {
-    if (hooked_ || !owner)
-        return hooked_;
+    if (hooked_)
+        return true;
     WindowSystem* windows = owner->platform().windows;
     auto* record = new (std::nothrow) HookedWindow{owner->window, this, hooked_windows};
-    if (!record || !windows) {
-        delete record;
+    if (!record)
         return false;
-    }
     hooked_windows = record;
     hookedWindow_ = owner->window;
     prevWndProc = windows->GetWindowProc(hookedWindow_);
     windows->SetWindowProc(hookedWindow_, &ManagerWndProc);
-    Clock* clock = owner->platform().clock;
-    lastFrameTime = clock ? clock->Milliseconds() : 0;
+    lastFrameTime = owner->platform().clock->Milliseconds();
     hooked_ = true;
     return true;
 }
@@ -136,7 +140,7 @@ intptr_t TavroControlManager::HandleMessage(uint32_t message, uintptr_t wParam, 
             return 0;
     } else if (IsMouse(message)) {
         Point p = PointOf(lParam);
-        if (message == kWmMouseWheel && windows)
+        if (message == kWmMouseWheel)
             windows->ScreenToClient(hookedWindow_, &p);
         p = owner->ClientToLogical(p);
         if (captured) {
@@ -156,8 +160,6 @@ intptr_t TavroControlManager::HandleMessage(uint32_t message, uintptr_t wParam, 
     if (active && active->IsEnabled() && active->OnMessage(message, wParam, lParam))
         return 0;
     // Nothing of the manager is used after this call: the host may end the library in it.
-    if (!windows)
-        return 0;
     return windows->CallProc(prevWndProc, hookedWindow_, message, wParam, lParam);
 }
 
@@ -191,9 +193,9 @@ void TavroControlManager::SetActiveControl(CTavroControl* control) {
 
 void TavroControlManager::SetCaptureControl(CTavroControl* control) {
     WindowSystem* windows = owner->platform().windows;
-    if (captured && windows)
+    if (captured)
         windows->ReleaseCapture();
-    if (control && windows)
+    if (control)
         windows->SetCapture(hookedWindow_);
     captured = control;
 }
@@ -203,17 +205,16 @@ void TavroControlManager::ControlGone(CTavroControl* control) {
         active = nullptr;
     if (captured == control) {
         captured = nullptr;
-        if (WindowSystem* windows = owner ? owner->platform().windows : nullptr)
-            windows->ReleaseCapture();
+        owner->platform().windows->ReleaseCapture();
     }
 }
 
 void TavroControlManager::DrawControls() {
     Clock* clock = owner->platform().clock;
-    const uint32_t now = clock ? clock->Milliseconds() : 0;
+    const uint32_t now = clock->Milliseconds();
     // Unsigned 32-bit difference: right across a wrap of the millisecond counter too.
     const float elapsed = static_cast<float>(now - lastFrameTime) * 0.001f;
-    lastFrameTime = clock ? clock->Milliseconds() : 0;
+    lastFrameTime = clock->Milliseconds();
     // Depth only: the controls go over the host's picture, and no depth the host wrote hides one.
     if (owner->device)
         owner->device->Clear(0, nullptr, gfx::kClearZBuffer, 0, 1.0f, 0);
@@ -221,30 +222,6 @@ void TavroControlManager::DrawControls() {
     for (size_t i = 0; i < controls.size(); ++i)
         controls[i]->Draw(elapsed);
     owner->GExecute();
-}
-
-CTavroControl* TavroControlManager::AddControl(std::unique_ptr<CTavroControl> control) {
-    controls.push_back(control.get());
-    return control.release();
-}
-
-CTavroControl* TavroControlManager::CreateButton(int32_t id, int32_t x, int32_t y, int32_t width,
-                                                 int32_t height, int32_t visible,
-                                                 const char* caption) {
-    auto* button =
-        static_cast<CTavroTextButton*>(AddControl(std::make_unique<CTavroTextButton>(this)));
-    try {
-        button->id = id;
-        button->SetSize(width, height);
-        button->SetPosition(x, y);
-        button->SetVisible(visible);
-        button->SetCaption(caption ? caption : "");
-    } catch (...) {
-        controls.erase(std::find(controls.begin(), controls.end(), button));
-        delete button;
-        throw;
-    }
-    return button;
 }
 
 int32_t TavroControlManager::SendHandle(int32_t id, int32_t code, intptr_t value) {

@@ -5,12 +5,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "controls/control.h"
 #include "draw/informed.h"
-#include "platform/codepage.h"
 #include "platform/types.h"
 
 namespace tavro {
@@ -31,18 +29,16 @@ HookedWindow* HookedWindowList();
 intptr_t TAVRO_CALLBACK ManagerWndProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                                        intptr_t lParam);
 
-// The items of a combo box's items string: every maximal run of characters that are not CR or
-// LF, two-byte characters kept whole. A null string has none.
-std::vector<std::string> SplitItems(const CodePage* codePage, const char* items);
-
 class TavroControlManager final : public D2DRAWINFORMED {
   public:
     explicit TavroControlManager(D2DRAW* owner);
-    // Teardown: every control destroyed, the host's procedure given back, the window's record
-    // unlinked. Runs when the context goes (DxCoda), before the device.
     ~TavroControlManager() override;
 
     void EndFrame() override { DrawControls(); }
+    // Teardown, when the context goes (DxCoda): the host's procedure given back and the window's
+    // record unlinked first, so no message reaches a half-destroyed manager, then a capture a
+    // control still held given back and every control destroyed. The manager is then inert.
+    void Detach() override;
 
     // Puts the hook on the context's window; false when the record could not be allocated (the
     // window is then left as it was).
@@ -56,11 +52,14 @@ class TavroControlManager final : public D2DRAWINFORMED {
     void ClearFocus() { SetActiveControl(nullptr); }
     void SetCaptureControl(CTavroControl* control);
 
-    // Appends a control made for this manager to the list, which owns it from then on.
-    CTavroControl* AddControl(std::unique_ptr<CTavroControl> control);
-    // A text button; a null caption is the empty one.
-    CTavroControl* CreateButton(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height,
-                                int32_t visible, const char* caption);
+    // Appends a control made (and set up) for this manager to the list, which owns it from then
+    // on; when the list cannot grow the control is destroyed and the failure propagates. Each
+    // control's creation sits beside the control and ends here.
+    template <class Control>
+    Control* AddControl(std::unique_ptr<Control> control) {
+        controls.push_back(control.get());
+        return control.release();
+    }
     // 3 for an unknown ID; CMD_DESTROY destroys the control; other codes go to the control.
     int32_t SendHandle(int32_t id, int32_t code, intptr_t value);
     // 1 when a control has the ID (whether or not it took the focus); 0, focus cleared, when none.
@@ -78,10 +77,15 @@ class TavroControlManager final : public D2DRAWINFORMED {
     uint32_t lastFrameTime = 0;
 
   private:
+    void Unhook();
     void DestroyAllControls();
 
     WindowHandle hookedWindow_ = nullptr;
     bool hooked_ = false;
 };
+
+// The context's control manager, made on first use with its hook on the window; null when it
+// could not be made or there is no window to hook (the set-up failed).
+TavroControlManager* ControlManagerOf(D2DRAW& context);
 
 }  // namespace tavro

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "controls/manager.h"
 #include "draw/messages.h"
-#include "text/text_draw.h"
+#include "platform/null_ports.h"
 
 namespace tavro {
 
@@ -78,20 +77,16 @@ void DisplayModeChooser::Offer(const gfx::DisplayMode& m) {
 
 // ---- the context --------------------------------------------------------------------------
 
-D2DRAW::D2DRAW(Platform& platform) : platform_(platform) {}
+D2DRAW::D2DRAW(Platform& platform) : platform_(platform) {
+    FillMissingPorts(platform_);
+}
 
 D2DRAW::~D2DRAW() {
-    // The manager goes first and explicitly: its hook must be off the window before anything a
-    // message would reach (controls, fonts, the device) goes, and a later context over the same
-    // window must find the host's own procedure there, not this manager's.
-    if (controlManager) {
-        informed.Remove(controlManager);
-        delete controlManager;
-        controlManager = nullptr;
-    }
-    // The other informed objects hold device resources, so they go while the device exists.
+    // The informed objects let go first: the control manager's hook must be off the window
+    // before anything a message would reach (controls, fonts, the device) goes, and a later
+    // context over the same window must find the host's own procedure there. They hold device
+    // resources, so they are deleted while the device exists.
     informed.DeleteAll();
-    textDraw = nullptr;
     batch.Clear();
     textures.ReleaseAll();
     if (device) {
@@ -109,13 +104,10 @@ D2DRAW::~D2DRAW() {
 void D2DRAW::AppendMessage(const char* text) {
     messages.Append(text);
     // Also to the debugger, so a host developer can see why a set-up failed.
-    if (platform_.debug)
-        platform_.debug->Write(text);
+    platform_.debug->Write(text);
 }
 
 bool D2DRAW::Init(WindowHandle window_, int32_t width, int32_t height, bool fullScreen_) {
-    if (!platform_.graphics)
-        return false;
     d3d = platform_.graphics->Create(gfx::kSdkVersion);
     if (!d3d)
         return false;
@@ -165,16 +157,13 @@ bool D2DRAW::SetupDevice(WindowHandle window_, int32_t width, int32_t height, bo
     presentParams.Windowed = 1;
     if (fullScreen_) {
         Rect r{};
-        if (windows)
-            windows->GetWindowRect(window_, &r);
+        windows->GetWindowRect(window_, &r);
         savedLeft = r.left;
         savedTop = r.top;
         presentParams.Windowed = 0;
         presentParams.FullScreen_RefreshRateInHz = mode.refreshRate;
-        if (windows) {
-            windows->SetWindowStyle(window_, kWsPopup);
-            windows->SetWindowPos(window_, nullptr, 0, 0, 0, 0, kFullScreenSwpFlags);
-        }
+        windows->SetWindowStyle(window_, kWsPopup);
+        windows->SetWindowPos(window_, nullptr, 0, 0, 0, 0, kFullScreenSwpFlags);
         fullScreen = 1;
     }
 
@@ -279,28 +268,23 @@ bool D2DRAW::ToggleFullScreen() {
     fullScreen ^= 1;
     if (fullScreen) {
         Rect r{};
-        if (windows)
-            windows->GetWindowRect(window, &r);
+        windows->GetWindowRect(window, &r);
         savedLeft = r.left;
         savedTop = r.top;
         presentParams.BackBufferWidth = mode.width;
         presentParams.BackBufferHeight = mode.height;
         presentParams.FullScreen_RefreshRateInHz = mode.refreshRate;
-        if (windows) {
-            windows->SetWindowStyle(window, kWsPopup);
-            windows->SetWindowPos(window, nullptr, 0, 0, 0, 0, kFullScreenSwpFlags);
-        }
+        windows->SetWindowStyle(window, kWsPopup);
+        windows->SetWindowPos(window, nullptr, 0, 0, 0, 0, kFullScreenSwpFlags);
     } else {
         Rect r{0, 0, logicalWidth, logicalHeight};
         presentParams.FullScreen_RefreshRateInHz = 0;
-        if (windows) {
-            windows->AdjustWindowRect(&r, kWsCaptionSysMenuMinimize, false);
-            windows->SetWindowPos(window, HwndNoTopMost(), savedLeft, savedTop, r.right - r.left,
-                                  r.bottom - r.top, kSwpNoRedraw);
-            windows->SetWindowStyle(window, kWsCaptionSysMenuMinimize);
-            windows->SetWindowPos(window, nullptr, 0, 0, 0, 0, kFullScreenSwpFlags);
-            windows->ShowWindow(window, kSwShow);
-        }
+        windows->AdjustWindowRect(&r, kWsCaptionSysMenuMinimize, false);
+        windows->SetWindowPos(window, HwndNoTopMost(), savedLeft, savedTop, r.right - r.left,
+                              r.bottom - r.top, kSwpNoRedraw);
+        windows->SetWindowStyle(window, kWsCaptionSysMenuMinimize);
+        windows->SetWindowPos(window, nullptr, 0, 0, 0, 0, kFullScreenSwpFlags);
+        windows->ShowWindow(window, kSwShow);
     }
     Invalidate();
     return !Restore();
@@ -342,35 +326,14 @@ void D2DRAW::SaveScreenshotIfRequested() {
         return;
     const std::string path = std::move(screenshotPath_);
     screenshotPath_.clear();
-    if (device->SaveBackBuffer(path.c_str(), screenshotFormat_) < 0 && platform_.debug) {
+    if (device->SaveBackBuffer(path.c_str(), screenshotFormat_) < 0) {
         platform_.debug->Write(("tavro: cannot save the frame to " + path + "\n").c_str());
     }
 }
 
-D2TEXTDRAW* D2DRAW::GetTextDraw() {
-    if (!textDraw)
-        textDraw = new (std::nothrow) D2TEXTDRAW(this);  // its constructor links it in
-    return textDraw;
-}
-
-TavroControlManager* D2DRAW::GetControlManager() {
-    if (controlManager || !window)
-        return controlManager;
-    auto* manager = new (std::nothrow) TavroControlManager(this);  // links itself in
-    if (!manager)
-        return nullptr;
-    if (!manager->InstallHook()) {
-        informed.Remove(manager);
-        delete manager;
-        return nullptr;
-    }
-    controlManager = manager;
-    return manager;
-}
-
 Point D2DRAW::ClientToLogical(Point client) {
     Rect r{};
-    if (!platform_.windows || !platform_.windows->GetClientRect(window, &r))
+    if (!platform_.windows->GetClientRect(window, &r))
         return client;
     const int32_t cw = r.right;
     const int32_t ch = r.bottom;

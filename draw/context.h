@@ -13,9 +13,6 @@
 
 namespace tavro {
 
-class D2TEXTDRAW;
-class TavroControlManager;
-
 // A device object that survives resets.
 class D3DObj {
   public:
@@ -57,9 +54,10 @@ class DisplayModeChooser {
 class D2DRAW final : public D3DObj {
   public:
     explicit D2DRAW(Platform& platform);
-    // Gives everything back: the control manager first (its controls, then the host's window
-    // procedure), the other informed objects, the device's bound texture, the device and the
-    // Direct3D object.
+    // Gives everything back: the informed objects first (each detached before any is deleted, so
+    // the control manager's hook is off the window before its controls, the fonts or the device
+    // go), then the device's bound texture, the texture slots, the device and the Direct3D
+    // object.
     ~D2DRAW();
     D2DRAW(const D2DRAW&) = delete;
     D2DRAW& operator=(const D2DRAW&) = delete;
@@ -79,13 +77,6 @@ class D2DRAW final : public D3DObj {
     void AppendMessage(const char* text);
     // Saves the next completed frame to fileName; false for an unknown image type.
     bool RequestScreenshot(const char* fileName);
-    // The text drawer, made and put on the informed list on first use; null when it could not be
-    // allocated.
-    D2TEXTDRAW* GetTextDraw();
-    // The control manager, made on first use with its hook on the window; null when it could not
-    // be made or there is no window to hook (the set-up failed).
-    TavroControlManager* GetControlManager();
-
     Platform& platform() { return platform_; }
 
     // Queueing one quad; each returns 0, or E_FAIL when the batch could not grow. Positions and
@@ -127,9 +118,9 @@ class D2DRAW final : public D3DObj {
     SpriteBatch batch;
     uint8_t scaled = 0;
     D3DTEX textures;
+    // The layers above keep their own objects here: the text drawer (TextDrawOf) and the control
+    // manager (ControlManagerOf).
     D2DRAWINFORMEDLIST informed;
-    D2TEXTDRAW* textDraw = nullptr;
-    TavroControlManager* controlManager = nullptr;
 
   private:
     struct Source {

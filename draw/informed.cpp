@@ -4,7 +4,7 @@
 
 namespace tavro {
 
-D2DRAWINFORMED::D2DRAWINFORMED(D2DRAW* owner_) : owner(owner_) {
+D2DRAWINFORMED::D2DRAWINFORMED(D2DRAW* owner_, InformedKind kind_) : owner(owner_), kind(kind_) {
     if (owner)
         owner->informed.PushFront(this);
 }
@@ -28,6 +28,14 @@ void D2DRAWINFORMEDLIST::Remove(D2DRAWINFORMED* object) {
     }
 }
 
+D2DRAWINFORMED* D2DRAWINFORMEDLIST::Find(InformedKind kind) const {
+    for (D2DRAWINFORMED* o = head; o; o = o->next) {
+        if (o->kind == kind)
+            return o;
+    }
+    return nullptr;
+}
+
 void D2DRAWINFORMEDLIST::EndFramePass() {
     cursor = nullptr;
     while ((cursor = cursor ? cursor->next : head) != nullptr)
@@ -40,6 +48,8 @@ void D2DRAWINFORMEDLIST::ReleaseDefaultPool() {
 }
 
 void D2DRAWINFORMEDLIST::DeleteAll() {
+    for (D2DRAWINFORMED* o = head; o; o = o->next)
+        o->Detach();
     D2DRAWINFORMED* o = head;
     head = nullptr;
     cursor = nullptr;

@@ -1,5 +1,7 @@
 // The control exports: the manager (and with it the window hook) comes into being on the first
-// of them. Without a context each writes the null-context message and returns 0.
+// of them. Without a context each writes the null-context message and returns 0. Each control's
+// creation sits beside the control; the manager only routes.
+#include "controls/buttons.h"
 #include "controls/manager.h"
 #include "exports/boundary.h"
 #include "exports/context_access.h"
@@ -12,7 +14,7 @@ namespace {
 // The manager of the current context, or null (no context, reported; or it could not be made).
 tavro::TavroControlManager* Manager() {
     tavro::D2DRAW* context = tavro::ContextOrReport();
-    return context ? context->GetControlManager() : nullptr;
+    return context ? tavro::ControlManagerOf(*context) : nullptr;
 }
 
 }  // namespace
@@ -25,7 +27,7 @@ void* TAVRO_API DxControlCreateButton(int id, int x, int y, int width, int heigh
         tavro::TavroControlManager* manager = Manager();
         if (!manager)
             return nullptr;
-        return manager->CreateButton(id, x, y, width, height, visible, caption);
+        return tavro::CreateTextButton(*manager, id, x, y, width, height, visible, caption);
     });
 }
 

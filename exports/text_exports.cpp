@@ -16,7 +16,7 @@ template <typename Use>
 int WithFonts(Use&& use) noexcept {
     return tavro::Guarded(kFail, [&] {
         tavro::D2DRAW* context = tavro::ContextOrReport();
-        D2TEXTDRAW* text = context ? context->GetTextDraw() : nullptr;
+        D2TEXTDRAW* text = context ? tavro::TextDrawOf(*context) : nullptr;
         if (!text)
             return kFail;
         use(*text);
@@ -29,7 +29,7 @@ int WithFonts(Use&& use) noexcept {
 template <typename Draw>
 int WithTextDrawer(Draw&& draw) noexcept {
     return tavro::OnReadyContext([&](tavro::D2DRAW& context) {
-        D2TEXTDRAW* text = context.GetTextDraw();
+        D2TEXTDRAW* text = tavro::TextDrawOf(context);
         if (!text)
             return kFail;
         draw(*text);

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "platform/null_ports.h"
+
 namespace tavro {
 
 namespace {
@@ -7,7 +9,9 @@ Platform* override_platform = nullptr;
 }
 
 Platform& CurrentPlatform() {
-    return override_platform ? *override_platform : DefaultPlatform();
+    Platform& platform = override_platform ? *override_platform : DefaultPlatform();
+    FillMissingPorts(platform);
+    return platform;
 }
 
 void SetPlatformForTesting(Platform* platform) {

@@ -13,6 +13,8 @@
 
 namespace tavro {
 
+// One of each port. CurrentPlatform fills the ones a platform leaves null with null objects
+// (platform/null_ports.h), so the core never checks whether a port exists.
 struct Platform {
     gfx::Graphics* graphics;
     WindowSystem* windows;
@@ -24,7 +26,8 @@ struct Platform {
     CodePage* codePage;
 };
 
-// The platform the exports use. The DLL's adapters provide the default; tests replace it.
+// The platform the exports use, every port filled. The DLL's adapters provide the default; tests
+// replace it.
 Platform& CurrentPlatform();
 void SetPlatformForTesting(Platform* platform);  // null puts the default back
 

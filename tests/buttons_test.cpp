@@ -16,6 +16,8 @@
 #include "draw/context.h"
 #include "include/tavro.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/support/host_window.h"
+#include "tests/support/quads.h"
 #include "text/text_draw.h"
 
 namespace {
@@ -25,30 +27,11 @@ using tavro::CTavroTriangleButton;
 using tavro::QUADVERTEX;
 using tavro::Rect;
 
-intptr_t TAVRO_CALLBACK HostProc(tavro::WindowHandle, uint32_t, uintptr_t, intptr_t) {
-    return 77;
-}
-
-intptr_t MouseAt(int x, int y) {
-    return static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
-                                 static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16);
-}
-
-struct Quad {
-    QUADVERTEX v[4];
-    tavro::gfx::Texture* texture;
-    // The logical rectangle of an axis-aligned quad (undoing the half-pixel shift).
-    Rect Box() const {
-        return Rect{static_cast<int32_t>(v[0].x + 0.5f), static_cast<int32_t>(v[0].y + 0.5f),
-                    static_cast<int32_t>(v[2].x + 0.5f), static_cast<int32_t>(v[2].y + 0.5f)};
-    }
-    bool Rectangular() const {
-        return v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x;
-    }
-};
-
-// An untextured quad as (left, top, right, bottom, z, colour), for order-free comparison.
-using Fill = std::tuple<int32_t, int32_t, int32_t, int32_t, float, uint32_t>;
+using tavro::test::DrawnQuad;
+using tavro::test::Fill;
+using tavro::test::Fills;
+using tavro::test::MouseAt;
+using tavro::test::Textured;
 
 // Hears an arrow button.
 class Owner : public tavro::CTavroControl {
@@ -61,15 +44,16 @@ class Owner : public tavro::CTavroControl {
 class ButtonTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        window = fake->windows.NewWindow(640, 480);
-        fake->windows.State(window).procedure = &HostProc;
+        window = tavro::test::NewHostWindow(*fake);
         DxInit(static_cast<HWND>(window), 640, 480, 0);
         fake->fonts.metrics = tavro::TextMetrics{15, 12, 3, 0, 0, 6, 14};
         DxSetFont("face", 15, 0);
     }
     void TearDown() override { DxCoda(); }
 
-    tavro::TavroControlManager* Manager() { return tavro::CurrentContext()->GetControlManager(); }
+    tavro::TavroControlManager* Manager() {
+        return tavro::ControlManagerOf(*tavro::CurrentContext());
+    }
     CTavroTextButton* Button(int id) {
         return static_cast<CTavroTextButton*>(Manager()->FindControl(id));
     }
@@ -79,44 +63,16 @@ class ButtonTest : public ::testing::Test {
 
     // Draws a frame (draw queues the host's part) and returns every quad the device drew.
     template <typename Draw>
-    std::vector<Quad> Frame(Draw draw) {
+    std::vector<DrawnQuad> Frame(Draw draw) {
         tavro::fake::FakeDevice& device = *fake->graphics.lastDevice;
         const size_t first = device.draws.size();
         DxStartDraw(0, 0, 0);
         draw();
         DxEndDraw();
-        std::vector<Quad> quads;
-        for (size_t i = first; i < device.draws.size(); ++i) {
-            const auto& d = device.draws[i];
-            for (size_t at = 0; at + sizeof(Quad::v) <= d.vertexBytes.size();
-                 at += sizeof(Quad::v)) {
-                Quad q{};
-                std::memcpy(q.v, d.vertexBytes.data() + at, sizeof q.v);
-                q.texture = d.texture;
-                quads.push_back(q);
-            }
-        }
-        return quads;
+        return tavro::test::QuadsDrawn(device, first);
     }
-    std::vector<Quad> Frame() {
+    std::vector<DrawnQuad> Frame() {
         return Frame([] {});
-    }
-    static std::vector<Fill> Fills(const std::vector<Quad>& quads) {
-        std::vector<Fill> fills;
-        for (const Quad& q : quads) {
-            if (!q.texture) {
-                const Rect r = q.Box();
-                fills.emplace_back(r.left, r.top, r.right, r.bottom, q.v[0].z, q.v[0].diffuse);
-            }
-        }
-        std::sort(fills.begin(), fills.end());
-        return fills;
-    }
-    static std::vector<Quad> Textured(const std::vector<Quad>& quads) {
-        std::vector<Quad> out;
-        std::copy_if(quads.begin(), quads.end(), std::back_inserter(out),
-                     [](const Quad& q) { return q.texture != nullptr; });
-        return out;
     }
 
     tavro::fake::ScopedFakePlatform fake;
@@ -127,7 +83,7 @@ TEST_F(ButtonTest, TextButtonDrawsShadowBevelFaceAndCentredCaptionInItsLayers) {
     ASSERT_NE(DxControlCreateButton(1, 10, 20, 60, 30, 1, "ab"), nullptr);
     const float z = 0.6f;
     const uint32_t shadow = 0xC0808080u, bevel = 0xC0E0E0E0u, face = 0xC0C0C0C0u;
-    const std::vector<Quad> rest = Frame();
+    const std::vector<DrawnQuad> rest = Frame();
     std::vector<Fill> expected = {{68, 20, 70, 50, z + 0.03f, shadow},
                                   {10, 48, 68, 50, z + 0.03f, shadow},
                                   {10, 20, 68, 22, z + 0.02f, bevel},
@@ -150,9 +106,9 @@ TEST_F(ButtonTest, TextButtonDrawsShadowBevelFaceAndCentredCaptionInItsLayers) {
     Send(tavro::kWmLButtonUp, 20, 30);
 
     // The caption is what DxCenterMes draws on the face's centre at the button's depth.
-    const std::vector<Quad> caption = Textured(rest);
+    const std::vector<DrawnQuad> caption = Textured(rest);
     DxControlSendHandle(1, TAVRO_CMD_DESTROY, 0);
-    const std::vector<Quad> reference = Textured(
+    const std::vector<DrawnQuad> reference = Textured(
         Frame([] { DxCenterMes("ab", (10 + 68) / 2, (20 + 48) / 2, 0.6f, 0, 0, 0, 255); }));
     ASSERT_EQ(caption.size(), 2u);
     ASSERT_EQ(reference.size(), 2u);
@@ -165,10 +121,11 @@ TEST_F(ButtonTest, PressAndReleaseInsidePostsOneCommandAndDropsTheFocus) {
     CTavroTextButton* b = Button(1);
     EXPECT_EQ(Send(tavro::kWmLButtonDown, 20, 30), 0);
     EXPECT_EQ(DxControlGetActiveID(), 1);
-    EXPECT_EQ(b->tracking, 1);
-    EXPECT_EQ(b->pressed, 1);
+    EXPECT_EQ(b->press.tracking, 1);
+    EXPECT_EQ(b->press.pressed, 1);
     EXPECT_TRUE(fake->windows.posted.empty());
-    EXPECT_EQ(Send(tavro::kWmLButtonUp, 69, 49), 77);  // the release itself goes on to the host
+    EXPECT_EQ(Send(tavro::kWmLButtonUp, 69, 49),
+              tavro::test::kHostResult);  // the release itself goes on to the host
     ASSERT_EQ(fake->windows.posted.size(), 1u);
     const auto& p = fake->windows.posted[0];
     EXPECT_EQ(p.window, window);
@@ -176,7 +133,7 @@ TEST_F(ButtonTest, PressAndReleaseInsidePostsOneCommandAndDropsTheFocus) {
     EXPECT_EQ(p.wParam, 1u);
     EXPECT_EQ(p.lParam, 0);
     EXPECT_EQ(DxControlGetActiveID(), 0);
-    EXPECT_EQ(b->pressed, 0);
+    EXPECT_EQ(b->press.pressed, 0);
     EXPECT_EQ(b->z, 0.6f);
 }
 
@@ -184,17 +141,17 @@ TEST_F(ButtonTest, ReleaseOutsidePostsNothingAndKeepsTheFocusUntilTheNextRelease
     DxControlCreateButton(70000, 10, 20, 60, 30, 1, "ab");
     CTavroTextButton* b = Button(70000);
     Send(tavro::kWmLButtonDown, 20, 30);
-    EXPECT_EQ(Send(tavro::kWmMouseMove, 200, 200), 77);
-    EXPECT_EQ(b->tracking, 1);
-    EXPECT_EQ(b->pressed, 0);
+    EXPECT_EQ(Send(tavro::kWmMouseMove, 200, 200), tavro::test::kHostResult);
+    EXPECT_EQ(b->press.tracking, 1);
+    EXPECT_EQ(b->press.pressed, 0);
     EXPECT_EQ(b->faceRect.left, 10);  // laid out unpressed at once
     Send(tavro::kWmMouseMove, 30, 30);
-    EXPECT_EQ(b->pressed, 1);
+    EXPECT_EQ(b->press.pressed, 1);
     Send(tavro::kWmMouseMove, 200, 200);
     Send(tavro::kWmLButtonUp, 200, 200);
     EXPECT_TRUE(fake->windows.posted.empty());
     EXPECT_EQ(DxControlGetActiveID(), 70000);
-    EXPECT_EQ(b->tracking, 0);
+    EXPECT_EQ(b->press.tracking, 0);
     // The next release that reaches it, while not tracking, only takes the focus away.
     Send(tavro::kWmLButtonUp, 30, 30);
     EXPECT_TRUE(fake->windows.posted.empty());
@@ -213,14 +170,14 @@ TEST_F(ButtonTest, DisabledAndInvisibleButtons) {
     Button(1)->enabled = 0;
 
     // Disabled: grey caption, no click through the hit test, no focus.
-    for (const Quad& q : Textured(Frame())) {
+    for (const DrawnQuad& q : Textured(Frame())) {
         if (q.v[0].x < 100) {
             EXPECT_EQ(q.v[0].diffuse, 0xFF808080u);
         }
     }
     EXPECT_EQ(DxControlSetActiveID(1), 1);
     EXPECT_EQ(DxControlGetActiveID(), 0);
-    EXPECT_EQ(Send(tavro::kWmLButtonDown, 10, 10), 77);
+    EXPECT_EQ(Send(tavro::kWmLButtonDown, 10, 10), tavro::test::kHostResult);
     Send(tavro::kWmLButtonUp, 10, 10);
     EXPECT_TRUE(fake->windows.posted.empty());
 
@@ -231,7 +188,7 @@ TEST_F(ButtonTest, DisabledAndInvisibleButtons) {
     ASSERT_EQ(fake->windows.posted.size(), 1u);
     EXPECT_EQ(fake->windows.posted[0].wParam, 2u);
     size_t drawnRight = 0;
-    for (const Quad& q : Frame())
+    for (const DrawnQuad& q : Frame())
         drawnRight += q.v[0].x >= 99 ? 1 : 0;
     EXPECT_EQ(drawnRight, 5u + 2u);  // the frame's five fills and two glyphs
 }
@@ -255,7 +212,7 @@ TEST_F(ButtonTest, CaptionUsesTheButtonsFontAndLeavesItCurrent) {
     ASSERT_NE(buttonFont, nullptr);
     DxSetFont("other", 20, 0);
     Frame();
-    EXPECT_EQ(tavro::CurrentContext()->GetTextDraw()->CurrentFont(), buttonFont);
+    EXPECT_EQ(tavro::TextDrawOf(*tavro::CurrentContext())->CurrentFont(), buttonFont);
 }
 
 TEST_F(ButtonTest, ArrowLayoutFollowsTheFace) {
@@ -268,7 +225,7 @@ TEST_F(ButtonTest, ArrowLayoutFollowsTheFace) {
     EXPECT_TRUE(same(t.faceRect, Rect{0, 0, 18, 18}));
     EXPECT_TRUE(same(t.innerRect, Rect{2, 2, 18, 18}));
     EXPECT_TRUE(same(t.arrowRect, Rect{3, 3, 15, 15}));
-    t.pressed = 1;
+    t.press.pressed = 1;
     t.Layout();
     EXPECT_TRUE(same(t.faceRect, Rect{2, 2, 20, 20}));
     EXPECT_TRUE(same(t.innerRect, Rect{2, 2, 18, 18}));
@@ -292,8 +249,8 @@ TEST_F(ButtonTest, ArrowIsTheQuadWithTwoCornersMovedToTheMiddleOfItsSide) {
     };
     for (const Case& c : cases) {
         t->direction = c.direction;
-        std::vector<Quad> arrows;
-        for (const Quad& q : Frame())
+        std::vector<DrawnQuad> arrows;
+        for (const DrawnQuad& q : Frame())
             if (q.v[0].diffuse == 0xC0000000u)
                 arrows.push_back(q);
         ASSERT_EQ(arrows.size(), 1u);
@@ -312,9 +269,9 @@ TEST_F(ButtonTest, ArrowThatCouldNotBeQueuedBendsNoOtherQuad) {
     t->SetPosition(0, 0);
     // Room for the frame's five quads only.
     tavro::CurrentContext()->batch.SetCapacityLimit(5);
-    const std::vector<Quad> quads = Frame();
+    const std::vector<DrawnQuad> quads = Frame();
     ASSERT_EQ(quads.size(), 5u);
-    for (const Quad& q : quads)
+    for (const DrawnQuad& q : quads)
         EXPECT_TRUE(q.Rectangular());
 }
 
@@ -334,9 +291,9 @@ TEST_F(ButtonTest, ArrowNotifiesPressReleaseThenClickAndHoldsTheCapture) {
     EXPECT_EQ(fake->windows.capture, window);
     EXPECT_EQ(Manager()->active, nullptr);              // an arrow never takes the focus
     EXPECT_EQ(Send(tavro::kWmMouseMove, 300, 300), 0);  // through the capture
-    EXPECT_EQ(t->pressed, 0);
+    EXPECT_EQ(t->press.pressed, 0);
     Send(tavro::kWmMouseMove, 110, 110);
-    EXPECT_EQ(t->pressed, 1);
+    EXPECT_EQ(t->press.pressed, 1);
     Send(tavro::kWmLButtonUp, 110, 110);
     EXPECT_EQ(owner.heard, Heard({{9, 16}, {9, 17}, {9, 64}}));
     EXPECT_EQ(fake->windows.capture, nullptr);
@@ -346,7 +303,24 @@ TEST_F(ButtonTest, ArrowNotifiesPressReleaseThenClickAndHoldsTheCapture) {
     Send(tavro::kWmLButtonDown, 105, 105);
     Send(tavro::kWmLButtonUp, 300, 300);
     EXPECT_EQ(owner.heard, Heard({{9, 16}, {9, 17}}));
-    EXPECT_EQ(t->tracking, 0);
+    EXPECT_EQ(t->press.tracking, 0);
+}
+
+// A press ended without a release (the part is hidden or goes away) gives back only a capture
+// the part itself holds.
+TEST_F(ButtonTest, CancelledPressGivesBackOnlyItsOwnCapture) {
+    CTavroTriangleButton a(Manager()), b(Manager());
+    a.SetSize(20, 20);
+    ASSERT_EQ(a.press.OnMouse(a, tavro::kWmLButtonDown, true), tavro::Press::kPressed);
+    EXPECT_EQ(Manager()->captured, &a);
+    b.press.Cancel(b);  // not tracking, holds nothing
+    EXPECT_EQ(Manager()->captured, &a);
+    a.press.Cancel(a);
+    EXPECT_EQ(Manager()->captured, nullptr);
+    EXPECT_EQ(fake->windows.capture, nullptr);
+    EXPECT_EQ(a.press.tracking, 0);
+    EXPECT_EQ(a.press.pressed, 0);
+    EXPECT_EQ(a.press.OnMouse(a, tavro::kWmLButtonUp, true), tavro::Press::kNone);
 }
 
 }  // namespace

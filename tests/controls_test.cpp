@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "controls/children.h"
 #include "controls/control.h"
 #include "controls/manager.h"
 #include "draw/context.h"
 #include "include/tavro.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/support/host_window.h"
 
 namespace {
 
@@ -18,24 +20,10 @@ using tavro::CTavroControl;
 using tavro::TavroControlManager;
 using V = std::vector<std::string>;
 
-struct Received {
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
-};
-std::vector<Received> host_received;
+using tavro::test::HostProc;
+using tavro::test::MouseAt;
 
-// The host's own window procedure: records what reaches it.
-intptr_t TAVRO_CALLBACK HostProc(tavro::WindowHandle, uint32_t message, uintptr_t wParam,
-                                 intptr_t lParam) {
-    host_received.push_back(Received{message, wParam, lParam});
-    return 77;
-}
-
-intptr_t MouseAt(int x, int y) {
-    return static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
-                                 static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16);
-}
+std::vector<tavro::test::HostMessage>& host_received = tavro::test::HostMessages();
 
 // A control that logs what reaches it and consumes what it is told to.
 class Probe : public CTavroControl {
@@ -79,19 +67,17 @@ class Probe : public CTavroControl {
 class ManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        host_received.clear();
-        window = fake->windows.NewWindow(640, 480);
-        fake->windows.State(window).procedure = &HostProc;
+        tavro::test::ClearHostMessages();
+        window = tavro::test::NewHostWindow(*fake);
         fake->clock.now = 1000;
         DxInit(static_cast<HWND>(window), 640, 480, 0);
     }
     void TearDown() override { DxCoda(); }
 
-    TavroControlManager* Manager() { return tavro::CurrentContext()->GetControlManager(); }
+    TavroControlManager* Manager() { return tavro::ControlManagerOf(*tavro::CurrentContext()); }
     // A probe at (x, y) of w x h, appended to the manager's list.
     Probe* Add(const char* name, int x, int y, int w, int h, int id = 0) {
-        auto* p = static_cast<Probe*>(
-            Manager()->AddControl(std::make_unique<Probe>(Manager(), name, &log)));
+        Probe* p = Manager()->AddControl(std::make_unique<Probe>(Manager(), name, &log));
         p->id = id;
         p->SetSize(w, h);
         p->SetPosition(x, y);
@@ -132,7 +118,7 @@ TEST_F(ManagerTest, InitCodaInitOnOneWindowHooksTheHostProcedureAgain) {
     ASSERT_NE(tavro::HookedWindowList(), nullptr);
     EXPECT_EQ(tavro::HookedWindowList()->next, nullptr);
 
-    EXPECT_EQ(Send(0x0400, 1, 2), 77);
+    EXPECT_EQ(Send(0x0400, 1, 2), tavro::test::kHostResult);
     ASSERT_EQ(host_received.size(), 1u);
     EXPECT_EQ(DxControlGetActiveID(), 0);
 }
@@ -148,7 +134,7 @@ TEST_F(ManagerTest, MessageForAnUnhookedWindowGoesToDefWindowProc) {
 TEST_F(ManagerTest, UnconsumedMessagesReachTheHostUnchangedAfterTheFocusedControl) {
     Probe* a = Add("a", 0, 0, 10, 10);
     // Nothing focused: straight to the host, result passed back.
-    EXPECT_EQ(Send(0x0102, 'x', 0x1234), 77);
+    EXPECT_EQ(Send(0x0102, 'x', 0x1234), tavro::test::kHostResult);
     ASSERT_EQ(host_received.size(), 1u);
     EXPECT_EQ(host_received[0].message, 0x0102u);
     EXPECT_EQ(host_received[0].wParam, static_cast<uintptr_t>('x'));
@@ -156,7 +142,7 @@ TEST_F(ManagerTest, UnconsumedMessagesReachTheHostUnchangedAfterTheFocusedContro
 
     Manager()->SetActiveControl(a);
     log.clear();
-    EXPECT_EQ(Send(0x0102, 'y', 0), 77);
+    EXPECT_EQ(Send(0x0102, 'y', 0), tavro::test::kHostResult);
     EXPECT_EQ(log, V({"a.OnMessage(258)"}));
     a->consumeMessage = 1;
     EXPECT_EQ(Send(0x0102, 'z', 0), 0);
@@ -164,7 +150,7 @@ TEST_F(ManagerTest, UnconsumedMessagesReachTheHostUnchangedAfterTheFocusedContro
     // A disabled focused control is not offered the leftovers.
     a->enabled = 0;
     log.clear();
-    EXPECT_EQ(Send(0x0102, 'w', 0), 77);
+    EXPECT_EQ(Send(0x0102, 'w', 0), tavro::test::kHostResult);
     EXPECT_TRUE(log.empty());
 }
 
@@ -179,7 +165,7 @@ TEST_F(ManagerTest, KeysGoToTheEnabledFocusedControlAndAreSwallowedDuringACaptur
 
     a->consumeKey = 0;
     log.clear();
-    EXPECT_EQ(Send(tavro::kWmSysKeyUp, 13, 0), 77);
+    EXPECT_EQ(Send(tavro::kWmSysKeyUp, 13, 0), tavro::test::kHostResult);
     EXPECT_EQ(log, V({"a.OnKey(261)", "a.OnMessage(261)"}));
 
     Manager()->SetCaptureControl(b);
@@ -213,7 +199,7 @@ TEST_F(ManagerTest, FocusedControlSeesTheMouseFirstThenTheFirstEnabledControlUnd
     log.clear();
 
     // The focused control declines; the first control under the point is a, the older one.
-    EXPECT_EQ(Send(tavro::kWmMouseMove, 0, MouseAt(60, 60)), 77);
+    EXPECT_EQ(Send(tavro::kWmMouseMove, 0, MouseAt(60, 60)), tavro::test::kHostResult);
     EXPECT_EQ(log, V({"f.OnMouse(512,60,60)", "a.OnMouse(512,60,60)", "f.OnMessage(512)"}));
 
     a->consumeMouse = 1;
@@ -224,7 +210,7 @@ TEST_F(ManagerTest, FocusedControlSeesTheMouseFirstThenTheFirstEnabledControlUnd
     // A disabled control under the point is passed over, and a press there clears the focus.
     a->enabled = 0;
     log.clear();
-    EXPECT_EQ(Send(tavro::kWmLButtonDown, 0, MouseAt(60, 60)), 77);
+    EXPECT_EQ(Send(tavro::kWmLButtonDown, 0, MouseAt(60, 60)), tavro::test::kHostResult);
     EXPECT_EQ(log, V({"f.OnMouse(513,60,60)", "f.Lost"}));
     EXPECT_EQ(Manager()->active, nullptr);
 
@@ -350,7 +336,7 @@ TEST_F(ManagerTest, SendHandleFindsTheOldestWithTheIdAndDestroysSafely) {
     EXPECT_EQ(fake->windows.calls, V({"ReleaseCapture"}));
     EXPECT_EQ(fake->windows.capture, nullptr);
     EXPECT_EQ(Manager()->captured, nullptr);
-    EXPECT_EQ(Send(tavro::kWmMouseMove, 0, MouseAt(5, 5)), 77);
+    EXPECT_EQ(Send(tavro::kWmMouseMove, 0, MouseAt(5, 5)), tavro::test::kHostResult);
     EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_DESTROY, 0), 3);
     EXPECT_TRUE(Manager()->controls.empty());
 }
@@ -414,22 +400,33 @@ TEST_F(ManagerTest, ControlExportsWithoutAContextReportAndFail) {
     EXPECT_EQ(fake->debug.lines.size(), 4u);
 }
 
-TEST(SplitItems, RunsOfLineBreaksSeparateAndTwoByteCharactersStayWhole) {
-    tavro::fake::FakeCodePage cp932;
-    struct Case {
-        const char* items;
-        V expected;
-    } cases[] = {
-        {"a\r\n\r\nb\n", {"a", "b"}},
-        {"\r\n\nfirst\rsecond\r\n", {"first", "second"}},
-        {"", {}},
-        {"\r\n", {}},
-        // A lead byte swallows the byte after it: "\x82\x0d" is one character, not a break.
-        {"\x82\xa0\n\x82\x0dx", {"\x82\xa0", "\x82\x0dx"}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(tavro::SplitItems(&cp932, c.items), c.expected) << c.items;
-    EXPECT_TRUE(tavro::SplitItems(&cp932, nullptr).empty());
+// A composite's parts: the active child first, then the parts under the point in order; a part
+// that declines does not end the search, and the one that consumes becomes the active child.
+TEST_F(ManagerTest, CompositesRouteToTheActiveChildThenToThePartUnderThePoint) {
+    Probe first(Manager(), "first", &log), second(Manager(), "second", &log);
+    for (Probe* p : {&first, &second}) {
+        p->SetSize(10, 10);
+        p->SetPosition(0, 0);
+    }
+    tavro::CTavroControl* active = nullptr;
+    const tavro::MouseMessage down{tavro::kWmLButtonDown, 5, 5, 0, 0};
+    second.consumeMouse = 1;
+    EXPECT_TRUE(tavro::RouteToChildren(&active, {&first, &second}, down));
+    EXPECT_EQ(active, &second);
+    EXPECT_EQ(log, V({"first.OnMouse(513,5,5)", "second.OnMouse(513,5,5)"}));
+
+    log.clear();
+    const tavro::MouseMessage away{tavro::kWmMouseMove, 50, 50, 0, 0};
+    EXPECT_TRUE(tavro::RouteToChildren(&active, {&first, &second}, away));
+    EXPECT_EQ(log, V({"second.OnMouse(512,50,50)"}));  // the active child, wherever the point
+
+    log.clear();
+    second.consumeMouse = 0;
+    EXPECT_FALSE(tavro::RouteToChildren(&active, {&first, &second}, away));
+    EXPECT_EQ(log, V({"second.OnMouse(512,50,50)"}));  // nothing under (50, 50)
+    EXPECT_EQ(tavro::OfferToPart(&first, &active, away), tavro::Offer::kMissed);
+    EXPECT_EQ(tavro::OfferToPart(&first, &active, down), tavro::Offer::kDeclined);
+    EXPECT_EQ(active, &second);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class FontTest : public ::testing::Test {
     void TearDown() override { DxCoda(); }
 
     tavro::D2DRAW* Context() { return tavro::CurrentContext(); }
-    tavro::D2TEXTDRAW* Text() { return Context()->GetTextDraw(); }
+    tavro::D2TEXTDRAW* Text() { return tavro::TextDrawOf(*Context()); }
     tavro::fake::FakeDevice& Device() { return *fake->graphics.lastDevice; }
     FONTTEXSET* Font(const char* face = "Face", int h = 16, int v = 0) {
         DxSetFont(face, h, v);

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "bench/literal_batch.h"
 #include "draw/quad_expand.h"
 #include "platform/fake/fake_graphics.h"
+#include "tests/support/literal_batch.h"
 
 namespace {
 
@@ -502,7 +502,7 @@ struct ReferenceFixture : ::testing::Test {
     tavro::fake::FakeDevice* mine;
     tavro::fake::FakeDevice* literal;
     SpriteBatch batch;
-    tavro::bench::LiteralBatch reference;
+    tavro::test::LiteralBatch reference;
 };
 
 using BatchReference = ReferenceFixture;

@@ -53,7 +53,7 @@ class TextDrawTest : public ::testing::Test {
     }
     tavro::D2DRAW* Context() { return tavro::CurrentContext(); }
     tavro::fake::FakeDevice& Device() { return *fake->graphics.lastDevice; }
-    tavro::FONTTEXSET* Font() { return Context()->GetTextDraw()->CurrentFont(); }
+    tavro::FONTTEXSET* Font() { return tavro::TextDrawOf(*Context())->CurrentFont(); }
     tavro::gfx::Texture* TextureOf(uint16_t code) {
         const tavro::FONTTEXSINGLE* g = Font()->glyphs[code];
         return g ? g->texture : nullptr;

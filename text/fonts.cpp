@@ -60,8 +60,7 @@ void FONTTEXSET::ReleaseGlyphs() {
         glyphs[code] = nullptr;
     }
     if (font) {
-        if (FontSystem* fonts = context->platform().fonts)
-            fonts->DeleteFont(font);
+        context->platform().fonts->DeleteFont(font);
         font = nullptr;
     }
 }
@@ -84,8 +83,6 @@ FONTTEXSINGLE* FONTTEXSET::MakeGlyph(uint16_t code) {
 void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
     glyph.DropTexture();
     FontSystem* fonts = context->platform().fonts;
-    if (!fonts)
-        return;
     if (!font)
         font = fonts->MakeFont(GlyphFontDesc(*this));
     if (!font) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "draw/informed.h"
+#include "platform/codepage.h"
 #include "text/fonts.h"
 
 namespace tavro {
@@ -38,9 +39,15 @@ class D2TEXTDRAW final : public D2DRAWINFORMED {
     void RotateMes(const char* text, int32_t x, int32_t y, float z, uint32_t colour, int32_t size,
                    float angle);
     void SetCurrentFont(FONTTEXSET* font) { fonts.current = font; }
+    // The code page every string is walked with.
+    const CodePage& codePage() const;
 
     FONTTEXSETLIST fonts;
     D2DRAW* context;
 };
+
+// The context's text drawer, made and put on its informed list on first use; null when it could
+// not be allocated.
+D2TEXTDRAW* TextDrawOf(D2DRAW& context);
 
 }  // namespace tavro

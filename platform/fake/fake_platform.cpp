@@ -10,6 +10,8 @@ FakePlatform::FakePlatform() {
     platform_.codePage = &codePage;
     platform_.debug = &debug;
     platform_.clock = &clock;
+    platform_.clipboard = &clipboard;
+    platform_.ime = &ime;
 }
 
 }  // namespace fake

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_fonts.h"
 #include "platform/fake/fake_graphics.h"
+#include "platform/fake/fake_ime.h"
 #include "platform/fake/fake_window.h"
 #include "platform/fake/record.h"
 #include "platform/platform.h"
@@ -38,7 +40,7 @@ class FakeClock : public Clock {
     uint32_t now = 0;
 };
 
-// Owns one fake of each port there is so far; ports without a fake yet stay null.
+// Owns one fake of each port.
 class FakePlatform {
   public:
     FakePlatform();
@@ -50,6 +52,8 @@ class FakePlatform {
     FakeCodePage codePage;
     FakeDebugOutput debug;
     FakeClock clock;
+    FakeClipboard clipboard;
+    FakeIme ime;
 
   private:
     Platform platform_{};

@@ -1,10 +1,10 @@
-#include "bench/literal_batch.h"
+#include "tests/support/literal_batch.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-namespace tavro::bench {
+namespace tavro::test {
 
 LiteralBatch::LiteralBatch() {
     nodes_ = static_cast<Node*>(std::malloc(sizeof(Node) * static_cast<size_t>(capacity_)));
@@ -108,4 +108,4 @@ void LiteralBatch::Flush(gfx::Device* device) {
     nodes_[0].drawNext = 0;
 }
 
-}  // namespace tavro::bench
+}  // namespace tavro::test

@@ -10,7 +10,7 @@
 #include "draw/sprite_batch.h"
 #include "platform/graphics.h"
 
-namespace tavro::bench {
+namespace tavro::test {
 
 class LiteralBatch {
   public:
@@ -40,4 +40,4 @@ class LiteralBatch {
     int32_t nextNode_ = 1;  // record 0 heads both chains
 };
 
-}  // namespace tavro::bench
+}  // namespace tavro::test

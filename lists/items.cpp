@@ -1,0 +1,13 @@
+#include "lists/items.h"
+
+#include "text/mbcs.h"
+
+namespace tavro {
+
+std::vector<std::string> SplitItems(const CodePage& cp, const char* items) {
+    if (!items)
+        return {};
+    return MbsTokenize(cp, items, "\r\n");
+}
+
+}  // namespace tavro

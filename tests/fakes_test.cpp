@@ -1,0 +1,71 @@
+// The fakes stand in for the system only as far as they behave like it: the clipboard's
+// open/close discipline and its blocks, the input method's contexts, and the null ports a
+// platform leaves unfilled.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fake/fake_platform.h"
+#include "platform/null_ports.h"
+
+namespace {
+
+TEST(FakeClipboard, NeedsOpeningAndKeepsOneBlock) {
+    tavro::fake::FakeClipboard clipboard;
+    std::string text;
+    EXPECT_FALSE(clipboard.SetText("ab", 2));  // not open
+    ASSERT_TRUE(clipboard.Open());
+    EXPECT_FALSE(clipboard.Open());  // one owner at a time
+    EXPECT_FALSE(clipboard.GetText(&text));
+    EXPECT_TRUE(clipboard.SetText("a\0b", 3));
+    EXPECT_EQ(*clipboard.block, std::string("a\0b\0", 4));
+    EXPECT_TRUE(clipboard.GetText(&text));
+    EXPECT_EQ(text, "a");  // up to the NUL
+    EXPECT_TRUE(clipboard.Empty());
+    EXPECT_FALSE(clipboard.block.has_value());
+    clipboard.Close();
+    EXPECT_EQ(clipboard.calls,
+              (std::vector<std::string>{"SetText(2)", "Open", "Open", "GetText", "SetText(3)",
+                                        "GetText", "Empty", "Close"}));
+
+    // A block another program left without a NUL reads to its end and no further.
+    clipboard.block = std::string("xyz");
+    ASSERT_TRUE(clipboard.Open());
+    EXPECT_TRUE(clipboard.GetText(&text));
+    EXPECT_EQ(text, "xyz");
+    clipboard.getFails = true;
+    EXPECT_FALSE(clipboard.GetText(&text));
+    clipboard.Close();
+    clipboard.openFails = true;
+    EXPECT_FALSE(clipboard.Open());
+}
+
+TEST(FakeIme, KeepsTheCompositionWindowPerWindowUnlessItHasNoContext) {
+    tavro::fake::FakeIme ime;
+    auto* a = reinterpret_cast<tavro::WindowHandle>(0x10);
+    auto* b = reinterpret_cast<tavro::WindowHandle>(0x20);
+    ime.withoutContext.insert(b);
+    const tavro::CompositionForm form{tavro::kCfsPoint, {10, 20}, {0, 0, 0, 0}};
+    EXPECT_TRUE(ime.SetCompositionWindow(a, form));
+    EXPECT_FALSE(ime.SetCompositionWindow(b, form));
+    ASSERT_NE(ime.CompositionWindowOf(a), nullptr);
+    EXPECT_EQ(ime.CompositionWindowOf(a)->currentPos.y, 20);
+    EXPECT_EQ(ime.CompositionWindowOf(b), nullptr);
+    EXPECT_EQ(ime.calls.front(), "SetCompositionWindow(POINT,10,20)");
+}
+
+TEST(NullPorts, FillOnlyWhatIsMissing) {
+    tavro::fake::FakeDebugOutput debug;
+    tavro::Platform platform{};
+    platform.debug = &debug;
+    tavro::FillMissingPorts(platform);
+    EXPECT_EQ(platform.debug, &debug);
+    ASSERT_NE(platform.graphics, nullptr);
+    EXPECT_EQ(platform.graphics->Create(tavro::gfx::kSdkVersion), nullptr);
+    EXPECT_FALSE(platform.clipboard->Open());
+    EXPECT_FALSE(platform.codePage->IsLeadByte(0x82));
+    EXPECT_EQ(platform.clock->Milliseconds(), 0u);
+    EXPECT_FALSE(platform.ime->SetCompositionWindow(nullptr, {}));
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The one walk over a line of text: every caller that places or measures glyphs (the three text
+// operations, the line width, and the controls' rows, boxes and edit text) goes through it, so
+// the character rule and the pen arithmetic live here alone.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#include "text/fonts.h"
+#include "text/mbcs.h"
+
+namespace tavro {
+
+// One character of a walk: where it starts, its code and byte length, its glyph (made on first
+// use) and the pen before it. The pen then moves by `advance`.
+struct GlyphStep {
+    const char* at;
+    CharCode character;
+    FONTTEXSINGLE* glyph;
+    int64_t pen;
+    int64_t advance;
+};
+
+// The pen moves by each glyph's own advance.
+struct NaturalAdvance {
+    int64_t operator()(const FONTTEXSINGLE& glyph) const { return glyph.advance; }
+};
+
+// Walks text (NUL-terminated; null is empty) character by character, a lead byte with a non-NUL
+// byte after it being one character, the pen starting at `pen` and moving by advanceOf(glyph).
+// visit(step) sees every character; when it returns false the walk stops there (the pen stays
+// before that character). Pens are 64-bit: host coordinates near the int range plus a long line
+// would overflow 32. Returns the pen where the walk ended.
+template <class Visit, class AdvanceOf = NaturalAdvance>
+int64_t WalkGlyphs(const CodePage& cp, FONTTEXSET& font, const char* text, int64_t pen,
+                   Visit&& visit, AdvanceOf advanceOf = {}) {
+    if (!text)
+        return pen;
+    for (const char* p = text; *p != '\0';) {
+        GlyphStep step{p, ReadChar(cp, p), nullptr, pen, 0};
+        step.glyph = font.GetGlyph(step.character.code);
+        step.advance = advanceOf(*step.glyph);
+        if constexpr (std::is_void_v<decltype(visit(step))>) {
+            visit(step);
+        } else if (!visit(step)) {
+            return pen;
+        }
+        pen += step.advance;
+        p += step.character.length;
+    }
+    return pen;
+}
+
+// The sum of the advances of text's characters (each through advanceOf).
+template <class AdvanceOf = NaturalAdvance>
+int64_t LineWidth(const CodePage& cp, FONTTEXSET& font, const char* text,
+                  AdvanceOf advanceOf = {}) {
+    return WalkGlyphs(
+        cp, font, text, 0, [](const GlyphStep&) {}, advanceOf);
+}
+
+// A pen or size brought back into the int range for a quad.
+inline int32_t ClampToInt(int64_t v) {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v));
+}
+
+// Queues a glyph at its natural size (its advance and cell height rounded up to even numbers),
+// centred at (cx, cy), sampling the top-left texels of that size. A glyph that could not be made
+// takes its room and shows nothing.
+void QueueGlyph(FONTTEXSET& font, const FONTTEXSINGLE& glyph, int64_t cx, int64_t cy, float z,
+                uint32_t colour);
+
+}  // namespace tavro
