@@ -48,6 +48,7 @@ tier "build sanitized" bash scripts/build.sh asan
 tier "sanitized tests" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
 tier "build win32" bash scripts/build.sh win32
+tier "layers" bash scripts/check-layers.sh
 tier "dll imports" bash scripts/check-imports.sh build/win32/bin/tavro.dll
 tier "end-to-end tests" bash scripts/e2e.sh build/win32
 
