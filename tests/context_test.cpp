@@ -151,13 +151,16 @@ TEST_F(ContextTest, HardwareSetUpPresentParametersAndRenderStatesInOrder) {
     EXPECT_EQ(p.FullScreen_RefreshRateInHz, 0u);
     EXPECT_EQ(p.PresentationInterval, 0u);
 
-    EXPECT_EQ(Device().calls,
-              (V{"SetRenderState(7,1)", "SetFVF(324)", "SetRenderState(137,0)",
-                 "SetRenderState(22,1)", "SetRenderState(27,1)", "SetRenderState(52,0)",
-                 "SetTextureStageState(0,4,4)", "SetTextureStageState(0,5,2)",
-                 "SetTextureStageState(0,6,0)", "SetTextureStageState(0,1,4)",
-                 "SetTextureStageState(0,2,2)", "SetTextureStageState(0,3,0)"}));
-    EXPECT_EQ(fake->graphics.lastDirect3D->calls.front(), "CheckDeviceType(0,1,22,21,1)");
+    EXPECT_EQ(
+        Device().calls,
+        (V{"SetRenderState(ZENABLE,1)", "SetFVF(XYZRHW|DIFFUSE|TEX1)", "SetRenderState(LIGHTING,0)",
+           "SetRenderState(CULLMODE,NONE)", "SetRenderState(ALPHABLENDENABLE,1)",
+           "SetRenderState(STENCILENABLE,0)", "SetTextureStageState(0,ALPHAOP,MODULATE)",
+           "SetTextureStageState(0,ALPHAARG1,TEXTURE)", "SetTextureStageState(0,ALPHAARG2,DIFFUSE)",
+           "SetTextureStageState(0,COLOROP,MODULATE)", "SetTextureStageState(0,COLORARG1,TEXTURE)",
+           "SetTextureStageState(0,COLORARG2,DIFFUSE)"}));
+    EXPECT_EQ(fake->graphics.lastDirect3D->calls.front(),
+              "CheckDeviceType(0,HAL,X8R8G8B8,A8R8G8B8,1)");
     EXPECT_EQ(c->blendMode, 0);
     EXPECT_EQ(c->colour, 0xFFFFFFFFu);
 
@@ -234,9 +237,9 @@ TEST_F(ContextTest, AdapterFormatFallsBackToA8R8G8B8) {
     Init();
     ASSERT_NE(Context()->device, nullptr);
     const V& calls = fake->graphics.lastDirect3D->calls;
-    EXPECT_EQ(calls[0], "CheckDeviceType(0,1,22,21,1)");
-    EXPECT_EQ(calls[1], "CheckDeviceType(0,1,21,21,1)");
-    EXPECT_EQ(calls[2], "GetAdapterModeCount(0,21)");
+    EXPECT_EQ(calls[0], "CheckDeviceType(0,HAL,X8R8G8B8,A8R8G8B8,1)");
+    EXPECT_EQ(calls[1], "CheckDeviceType(0,HAL,A8R8G8B8,A8R8G8B8,1)");
+    EXPECT_EQ(calls[2], "GetAdapterModeCount(0,A8R8G8B8)");
 }
 
 TEST_F(ContextTest, DepthFormatsTriedInOrderAndNoStencilLeavesTheStencilClearOut) {
@@ -250,11 +253,13 @@ TEST_F(ContextTest, DepthFormatsTriedInOrderAndNoStencilLeavesTheStencilClearOut
         if (call.rfind("CheckDeviceFormat", 0) == 0)
             tried.push_back(call);
     }
-    EXPECT_EQ(tried, (V{"CheckDeviceFormat(0,1,22,2,1,75)", "CheckDeviceFormat(0,1,22,2,1,73)",
-                        "CheckDeviceFormat(0,1,22,2,1,79)", "CheckDeviceFormat(0,1,22,2,1,80)"}));
+    EXPECT_EQ(tried, (V{"CheckDeviceFormat(0,HAL,X8R8G8B8,DEPTHSTENCIL,SURFACE,D24S8)",
+                        "CheckDeviceFormat(0,HAL,X8R8G8B8,DEPTHSTENCIL,SURFACE,D15S1)",
+                        "CheckDeviceFormat(0,HAL,X8R8G8B8,DEPTHSTENCIL,SURFACE,D24X4S4)",
+                        "CheckDeviceFormat(0,HAL,X8R8G8B8,DEPTHSTENCIL,SURFACE,D16)"}));
     Device().calls.clear();
     DxStartDraw(1, 2, 3);
-    EXPECT_EQ(Device().calls, (V{"BeginScene", "Clear(0,null,3,ff010203,1,0)"}));
+    EXPECT_EQ(Device().calls, (V{"BeginScene", "Clear(0,null,TARGET|ZBUFFER,ff010203,1,0)"}));
 }
 
 TEST_F(ContextTest, NullContextConvention) {
@@ -283,12 +288,15 @@ TEST_F(ContextTest, StartDrawClearsWithTheLowBytesAndReturnsBeginScene) {
     Device().calls.clear();
     EXPECT_EQ(DxStartDraw(300, 0, 0), 0);
     EXPECT_EQ(DxStartDraw(44, 0, 0), 0);
-    EXPECT_EQ(Device().calls, (V{"BeginScene", "Clear(0,null,7,ff2c0000,1,0)", "BeginScene",
-                                 "Clear(0,null,7,ff2c0000,1,0)"}));
+    EXPECT_EQ(Device().calls,
+              (V{"BeginScene", "Clear(0,null,TARGET|ZBUFFER|STENCIL,ff2c0000,1,0)", "BeginScene",
+                 "Clear(0,null,TARGET|ZBUFFER|STENCIL,ff2c0000,1,0)"}));
     Device().beginSceneResult = TAVRO_E_FAIL;
     Device().calls.clear();
     EXPECT_EQ(DxStartDraw(-1, 0x1234, 7), TAVRO_E_FAIL);
-    EXPECT_EQ(Device().calls, (V{"BeginScene", "Clear(0,null,7,ffff3407,1,0)"}));  // cleared anyway
+    EXPECT_EQ(
+        Device().calls,
+        (V{"BeginScene", "Clear(0,null,TARGET|ZBUFFER|STENCIL,ffff3407,1,0)"}));  // cleared anyway
 }
 
 TEST_F(ContextTest, EndDrawNotifiesNewestFirstThenEndsAndPresents) {
@@ -445,7 +453,7 @@ TEST_F(ContextTest, CodaUnbindsTheTextureBeforeReleasingTheDevice) {
     auto& d = Device();
     d.AddRef();  // keep it readable after DxCoda
     DxCoda();
-    EXPECT_EQ(d.calls.back(), "SetTexture(0,0)");
+    EXPECT_EQ(d.calls.back(), "SetTexture(0,null)");
     d.Release();
 }
 

@@ -361,7 +361,7 @@ TEST_F(ManagerTest, DrawingPassClearsDepthSetsBlendingAndDrawsEveryControlInOneF
     DxEndDraw();
     EXPECT_EQ(log, V({"a.Draw", "b.Draw"}));
     EXPECT_FLOAT_EQ(a->lastElapsed, 0.25f);  // since the hook went on at 1000
-    EXPECT_EQ(device.CallsStartingWith("Clear"), V({"Clear(0,null,2,00000000,1,0)"}));
+    EXPECT_EQ(device.CallsStartingWith("Clear"), V({"Clear(0,null,ZBUFFER,00000000,1,0)"}));
     EXPECT_EQ(tavro::CurrentContext()->blendMode, 1);
     EXPECT_EQ(tavro::CurrentContext()->colour, 0xFFFFFFFFu);
 

@@ -46,7 +46,8 @@ class FontTest : public ::testing::Test {
     bool ResetSucceeded() {
         const auto& calls = Device().calls;
         const auto reset = std::find(calls.rbegin(), calls.rend(), "Reset");
-        return reset != calls.rbegin() && reset != calls.rend() && *(reset - 1) == "SetFVF(324)";
+        return reset != calls.rbegin() && reset != calls.rend() &&
+               *(reset - 1) == "SetFVF(XYZRHW|DIFFUSE|TEX1)";
     }
     int Count(const std::string& prefix) {
         return static_cast<int>(std::count_if(
@@ -81,7 +82,8 @@ TEST_F(FontTest, FirstUseMakesTheGdiFontAndOneTextureLaterUsesAreALookup) {
     EXPECT_EQ(fake->fonts.calls,
               (V{"MakeFont(-16,0,0,0,0,0,0,0,128,7,0,2,49,Face)", "GlyphOutline(1,0x41,6,0,null)",
                  "GlyphOutline(1,0x41,6,72,buffer)", "TextMetrics(1)"}));
-    EXPECT_EQ(Device().CallsStartingWith("CreateTexture"), V{"CreateTexture(8,18,1,512,21,0)"});
+    EXPECT_EQ(Device().CallsStartingWith("CreateTexture"),
+              V{"CreateTexture(8,18,1,DYNAMIC,A8R8G8B8,DEFAULT)"});
     ASSERT_NE(g->texture, nullptr);
     EXPECT_EQ(Tex(g).lastLockFlags, 0x2000u);
     EXPECT_FALSE(Tex(g).locked);

@@ -179,8 +179,11 @@ TEST_F(QuadTest, SlotTableFillsFirstEmptySlotsAndGrowsToTheLargestNumber) {
     EXPECT_NE(slots.Slot(2)->texture, nullptr);
     EXPECT_EQ(slots.count, 6);
     EXPECT_EQ(fake->graphics.liveTextures, 4);
-    EXPECT_EQ(fake->graphics.loads.front(),
-              "file:x.png:ffffffff,ffffffff,ffffffff,0,0,1,1,3,0");  // D3DX defaults, managed
+    EXPECT_EQ(
+        fake->graphics.loads.front(),
+        "file:x.png:DEFAULT,DEFAULT,DEFAULT,0,UNKNOWN,MANAGED,NONE,LINEAR,00000000");  // D3DX
+                                                                                       // defaults,
+                                                                                       // managed
 
     // Loading into a filled slot replaces (and releases) only that slot's texture.
     const tavro::gfx::Texture* first = slots.Slot(0)->texture;

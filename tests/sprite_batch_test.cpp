@@ -146,28 +146,28 @@ TEST_F(BatchStates, SetOnlyOnChangeAndAfreshEveryFlush) {
     batch.Insert(Quad(0.3f, 5).v, nullptr, 2);
     batch.Flush(device);
 
-    const std::string draw = "DrawIndexedPrimitiveUP(4,0,";
+    const std::string draw = "DrawIndexedPrimitiveUP(TRIANGLELIST,0,";
     const std::vector<std::string> want{
-        "SetRenderState(19,2)",
-        "SetRenderState(20,1)",
-        "SetTexture(0,0)",
-        "SetTextureStageState(0,4,3)",
-        "SetTextureStageState(0,1,3)",
-        draw + "4,2,101,28)",
+        "SetRenderState(SRCBLEND,ONE)",
+        "SetRenderState(DESTBLEND,ZERO)",
+        "SetTexture(0,null)",
+        "SetTextureStageState(0,ALPHAOP,SELECTARG2)",
+        "SetTextureStageState(0,COLOROP,SELECTARG2)",
+        draw + "4,2,INDEX16,28)",
         "SetTexture(0)",
-        "SetTextureStageState(0,4,4)",
-        "SetTextureStageState(0,1,4)",
-        draw + "8,4,101,28)",
-        "SetRenderState(19,5)",
-        "SetRenderState(20,6)",
-        draw + "4,2,101,28)",
-        draw + "4,2,101,28)",  // mode 3: a call of its own, factors left as mode 1 set them
-        "SetRenderState(19,5)",
-        "SetRenderState(20,2)",
-        "SetTexture(0,0)",
-        "SetTextureStageState(0,4,3)",
-        "SetTextureStageState(0,1,3)",
-        draw + "4,2,101,28)",
+        "SetTextureStageState(0,ALPHAOP,MODULATE)",
+        "SetTextureStageState(0,COLOROP,MODULATE)",
+        draw + "8,4,INDEX16,28)",
+        "SetRenderState(SRCBLEND,SRCALPHA)",
+        "SetRenderState(DESTBLEND,INVSRCALPHA)",
+        draw + "4,2,INDEX16,28)",
+        draw + "4,2,INDEX16,28)",  // mode 3: a call of its own, factors left as mode 1 set them
+        "SetRenderState(SRCBLEND,SRCALPHA)",
+        "SetRenderState(DESTBLEND,ONE)",
+        "SetTexture(0,null)",
+        "SetTextureStageState(0,ALPHAOP,SELECTARG2)",
+        "SetTextureStageState(0,COLOROP,SELECTARG2)",
+        draw + "4,2,INDEX16,28)",
     };
     EXPECT_EQ(device->calls, want);
     EXPECT_EQ(DrawnTags(), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
@@ -181,9 +181,10 @@ TEST_F(BatchStates, SetOnlyOnChangeAndAfreshEveryFlush) {
     batch.Insert(Quad(0.3f, 6).v, nullptr, 2);
     batch.Flush(device);
     EXPECT_EQ(device->calls,
-              (std::vector<std::string>{"SetRenderState(19,5)", "SetRenderState(20,2)",
-                                        "SetTexture(0,0)", "SetTextureStageState(0,4,3)",
-                                        "SetTextureStageState(0,1,3)", draw + "4,2,101,28)"}));
+              (std::vector<std::string>{
+                  "SetRenderState(SRCBLEND,SRCALPHA)", "SetRenderState(DESTBLEND,ONE)",
+                  "SetTexture(0,null)", "SetTextureStageState(0,ALPHAOP,SELECTARG2)",
+                  "SetTextureStageState(0,COLOROP,SELECTARG2)", draw + "4,2,INDEX16,28)"}));
 }
 
 TEST_F(BatchStates, ModesBeyondTwoSetNoFactorsEvenFirst) {
@@ -219,7 +220,8 @@ TEST_F(BatchCalls, OneCallForTenThousandSpritesOfOneState) {
         ASSERT_TRUE(batch.Insert(Quad(0.5f, i).v, t, 1));
     batch.Flush(device);
     ASSERT_EQ(device->draws.size(), 1u);
-    EXPECT_EQ(device->calls.back(), "DrawIndexedPrimitiveUP(4,0,40000,20000,101,28)");
+    EXPECT_EQ(device->calls.back(),
+              "DrawIndexedPrimitiveUP(TRIANGLELIST,0,40000,20000,INDEX16,28)");
     const std::vector<QUADVERTEX> quads = DrawnQuads();  // checks the index pattern
     ASSERT_EQ(quads.size(), 10000u);
     for (uint32_t i = 0; i < 10000; ++i)

@@ -9,20 +9,107 @@ namespace tavro::fake {
 
 namespace {
 
-std::string Format(const char* name, std::initializer_list<uint64_t> args) {
+// The call log names what Direct3D names: states, stages, formats, pools and flags read as in
+// the SDK's headers, so a test says SetRenderState(ALPHABLENDENABLE,1). A value without a name
+// stays a number.
+struct Name {
+    uint32_t value;
+    const char* name;
+};
+using Names = std::initializer_list<Name>;
+
+const Names kRenderStates = {{gfx::kRsZEnable, "ZENABLE"},
+                             {gfx::kRsSrcBlend, "SRCBLEND"},
+                             {gfx::kRsDestBlend, "DESTBLEND"},
+                             {gfx::kRsCullMode, "CULLMODE"},
+                             {gfx::kRsAlphaBlendEnable, "ALPHABLENDENABLE"},
+                             {gfx::kRsStencilEnable, "STENCILENABLE"},
+                             {gfx::kRsLighting, "LIGHTING"}};
+const Names kBlends = {{gfx::kBlendZero, "ZERO"},
+                       {gfx::kBlendOne, "ONE"},
+                       {gfx::kBlendSrcAlpha, "SRCALPHA"},
+                       {gfx::kBlendInvSrcAlpha, "INVSRCALPHA"}};
+const Names kCullModes = {{gfx::kCullNone, "NONE"}, {2, "CW"}, {3, "CCW"}};
+const Names kStageStates = {{gfx::kTssColorOp, "COLOROP"},     {gfx::kTssColorArg1, "COLORARG1"},
+                            {gfx::kTssColorArg2, "COLORARG2"}, {gfx::kTssAlphaOp, "ALPHAOP"},
+                            {gfx::kTssAlphaArg1, "ALPHAARG1"}, {gfx::kTssAlphaArg2, "ALPHAARG2"}};
+const Names kStageOps = {{gfx::kTopSelectArg2, "SELECTARG2"}, {gfx::kTopModulate, "MODULATE"}};
+const Names kStageArgs = {{gfx::kTaDiffuse, "DIFFUSE"}, {gfx::kTaTexture, "TEXTURE"}};
+const Names kFormats = {{gfx::kFmtUnknown, "UNKNOWN"},   {gfx::kFmtA8R8G8B8, "A8R8G8B8"},
+                        {gfx::kFmtX8R8G8B8, "X8R8G8B8"}, {gfx::kFmtD32, "D32"},
+                        {gfx::kFmtD15S1, "D15S1"},       {gfx::kFmtD24S8, "D24S8"},
+                        {gfx::kFmtD24X8, "D24X8"},       {gfx::kFmtD24X4S4, "D24X4S4"},
+                        {gfx::kFmtD16, "D16"},           {gfx::kFmtIndex16, "INDEX16"}};
+const Names kUsages = {{gfx::kUsageDepthStencil, "DEPTHSTENCIL"}, {gfx::kUsageDynamic, "DYNAMIC"}};
+const Names kPools = {{gfx::kPoolDefault, "DEFAULT"}, {gfx::kPoolManaged, "MANAGED"}};
+const Names kDeviceTypes = {{gfx::kDevTypeHal, "HAL"}, {gfx::kDevTypeRef, "REF"}};
+const Names kResourceTypes = {{gfx::kRTypeSurface, "SURFACE"}, {gfx::kRTypeTexture, "TEXTURE"}};
+const Names kBehaviours = {{gfx::kCreateSoftwareVertexProcessing, "SOFTWARE_VERTEXPROCESSING"},
+                           {gfx::kCreateHardwareVertexProcessing, "HARDWARE_VERTEXPROCESSING"}};
+const Names kPrimitives = {{gfx::kPtTriangleList, "TRIANGLELIST"},
+                           {gfx::kPtTriangleFan, "TRIANGLEFAN"}};
+const Names kClearFlags = {{gfx::kClearTarget, "TARGET"},
+                           {gfx::kClearZBuffer, "ZBUFFER"},
+                           {gfx::kClearStencil, "STENCIL"}};
+const Names kFvfFlags = {{0x004, "XYZRHW"}, {0x040, "DIFFUSE"}, {0x100, "TEX1"}};
+const Names kFilters = {{gfx::kD3dxFilterNone, "NONE"},
+                        {gfx::kD3dxFilterLinear, "LINEAR"},
+                        {gfx::kD3dxDefault, "DEFAULT"}};
+
+std::string Number(uint64_t v) {
+    return std::to_string(v);
+}
+
+std::string NameOf(uint32_t value, Names names) {
+    for (const Name& n : names) {
+        if (n.value == value)
+            return n.name;
+    }
+    return Number(value);
+}
+
+// Flags joined with '|'; bits without a name stay a number, and no flag at all is 0.
+std::string FlagsOf(uint32_t value, Names names) {
+    std::string s;
+    uint32_t rest = value;
+    for (const Name& n : names) {
+        if (n.value != 0 && (value & n.value) == n.value) {
+            s += (s.empty() ? "" : "|") + std::string(n.name);
+            rest &= ~n.value;
+        }
+    }
+    if (rest != 0 || s.empty())
+        s += (s.empty() ? "" : "|") + Number(rest);
+    return s;
+}
+
+std::string Call(const char* name, std::initializer_list<std::string> args) {
     std::string s = name;
     s += '(';
     bool first = true;
-    char buf[32];
-    for (uint64_t a : args) {
+    for (const std::string& a : args) {
         if (!first)
             s += ',';
         first = false;
-        std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(a));
-        s += buf;
+        s += a;
     }
     s += ')';
     return s;
+}
+
+// A render state's value by the state: blend factors and cull modes by name, the rest numbers.
+std::string RenderStateValue(uint32_t state, uint32_t value) {
+    if (state == gfx::kRsSrcBlend || state == gfx::kRsDestBlend)
+        return NameOf(value, kBlends);
+    if (state == gfx::kRsCullMode)
+        return NameOf(value, kCullModes);
+    return Number(value);
+}
+
+std::string StageStateValue(uint32_t type, uint32_t value) {
+    if (type == gfx::kTssColorOp || type == gfx::kTssAlphaOp)
+        return NameOf(value, kStageOps);
+    return NameOf(value, kStageArgs);
 }
 
 HResult Next(std::deque<HResult>& results) {
@@ -142,34 +229,43 @@ HResult FakeDevice::Present() {
 
 HResult FakeDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t colour,
                           float z, uint32_t stencil) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "Clear(%u,%s,%u,%08x,%g,%u)", count, rects ? "rects" : "null",
-                  flags, colour, static_cast<double>(z), stencil);
-    Record(calls, [&] { return std::string(buf); });
+    char tail[48];
+    std::snprintf(tail, sizeof tail, "%08x,%g,%u", colour, static_cast<double>(z), stencil);
+    Record(calls, [&] {
+        return Call("Clear",
+                    {Number(count), rects ? "rects" : "null", FlagsOf(flags, kClearFlags), tail});
+    });
     return kOk;
 }
 
 HResult FakeDevice::SetRenderState(uint32_t state, uint32_t value) {
-    Record(calls, [&] { return Format("SetRenderState", {state, value}); });
+    Record(calls, [&] {
+        return Call("SetRenderState",
+                    {NameOf(state, kRenderStates), RenderStateValue(state, value)});
+    });
     renderStates[state] = value;
     return kOk;
 }
 
 HResult FakeDevice::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
-    Record(calls, [&] { return Format("SetTextureStageState", {stage, type, value}); });
+    Record(calls, [&] {
+        return Call("SetTextureStageState",
+                    {Number(stage), NameOf(type, kStageStates), StageStateValue(type, value)});
+    });
     if (stage == 0)
         stage0States[type] = value;
     return kOk;
 }
 
 HResult FakeDevice::SetFVF(uint32_t fvf) {
-    Record(calls, [&] { return Format("SetFVF", {fvf}); });
+    Record(calls, [&] { return Call("SetFVF", {FlagsOf(fvf, kFvfFlags)}); });
     return kOk;
 }
 
 HResult FakeDevice::SetTexture(uint32_t stage, gfx::Texture* texture) {
     Record(calls, [&] {
-        return texture ? Format("SetTexture", {stage}) : Format("SetTexture", {stage, 0});
+        return texture ? Call("SetTexture", {Number(stage)})
+                       : Call("SetTexture", {Number(stage), "null"});
     });
     if (stage == 0)
         boundTexture = texture;
@@ -197,7 +293,10 @@ FakeDraw FakeDevice::Snapshot(uint32_t type, uint32_t primitiveCount) const {
 
 HResult FakeDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
                                     uint32_t stride) {
-    Record(calls, [&] { return Format("DrawPrimitiveUP", {type, primitiveCount, stride}); });
+    Record(calls, [&] {
+        return Call("DrawPrimitiveUP",
+                    {NameOf(type, kPrimitives), Number(primitiveCount), Number(stride)});
+    });
     FakeDraw d = Snapshot(type, primitiveCount);
     const uint32_t vertexCount =
         type == gfx::kPtTriangleFan ? primitiveCount + 2 : primitiveCount * 3;
@@ -212,8 +311,9 @@ HResult FakeDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minVertexInde
                                            const void* indices, uint32_t indexFormat,
                                            const void* vertices, uint32_t stride) {
     Record(calls, [&] {
-        return Format("DrawIndexedPrimitiveUP",
-                      {type, minVertexIndex, vertexCount, primitiveCount, indexFormat, stride});
+        return Call("DrawIndexedPrimitiveUP",
+                    {NameOf(type, kPrimitives), Number(minVertexIndex), Number(vertexCount),
+                     Number(primitiveCount), NameOf(indexFormat, kFormats), Number(stride)});
     });
     FakeDraw d = Snapshot(type, primitiveCount);
     const auto* bytes = static_cast<const uint8_t*>(vertices);
@@ -230,7 +330,9 @@ HResult FakeDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minVertexInde
 HResult FakeDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                   uint32_t format, uint32_t pool, gfx::Texture** texture) {
     Record(calls, [&] {
-        return Format("CreateTexture", {width, height, levels, usage, format, pool});
+        return Call("CreateTexture",
+                    {Number(width), Number(height), Number(levels), FlagsOf(usage, kUsages),
+                     NameOf(format, kFormats), NameOf(pool, kPools)});
     });
     if (!texture)
         return kFail;
@@ -279,20 +381,25 @@ uint32_t FakeDirect3D::Release() {
 HResult FakeDirect3D::CheckDeviceType(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
                                       uint32_t backBufferFormat, bool windowed) {
     Record(calls, [&] {
-        return Format("CheckDeviceType",
-                      {adapter, deviceType, adapterFormat, backBufferFormat, windowed});
+        return Call("CheckDeviceType", {Number(adapter), NameOf(deviceType, kDeviceTypes),
+                                        NameOf(adapterFormat, kFormats),
+                                        NameOf(backBufferFormat, kFormats), Number(windowed)});
     });
     return owner->adapterFormats.count(adapterFormat) ? kOk : kFail;
 }
 
 uint32_t FakeDirect3D::GetAdapterModeCount(uint32_t adapter, uint32_t format) {
-    Record(calls, [&] { return Format("GetAdapterModeCount", {adapter, format}); });
+    Record(calls, [&] {
+        return Call("GetAdapterModeCount", {Number(adapter), NameOf(format, kFormats)});
+    });
     return static_cast<uint32_t>(owner->modes.size());
 }
 
 HResult FakeDirect3D::EnumAdapterModes(uint32_t adapter, uint32_t format, uint32_t index,
                                        gfx::DisplayMode* mode) {
-    Record(calls, [&] { return Format("EnumAdapterModes", {adapter, format, index}); });
+    Record(calls, [&] {
+        return Call("EnumAdapterModes", {Number(adapter), NameOf(format, kFormats), Number(index)});
+    });
     if (index >= owner->modes.size() || !mode)
         return kFail;
     *mode = owner->modes[index];
@@ -303,8 +410,10 @@ HResult FakeDirect3D::CheckDeviceFormat(uint32_t adapter, uint32_t deviceType,
                                         uint32_t adapterFormat, uint32_t usage,
                                         uint32_t resourceType, uint32_t checkFormat) {
     Record(calls, [&] {
-        return Format("CheckDeviceFormat",
-                      {adapter, deviceType, adapterFormat, usage, resourceType, checkFormat});
+        return Call("CheckDeviceFormat",
+                    {Number(adapter), NameOf(deviceType, kDeviceTypes),
+                     NameOf(adapterFormat, kFormats), FlagsOf(usage, kUsages),
+                     NameOf(resourceType, kResourceTypes), NameOf(checkFormat, kFormats)});
     });
     return owner->depthFormats.count(checkFormat) ? kOk : kFail;
 }
@@ -313,8 +422,10 @@ HResult FakeDirect3D::CheckDepthStencilMatch(uint32_t adapter, uint32_t deviceTy
                                              uint32_t adapterFormat, uint32_t renderTargetFormat,
                                              uint32_t depthStencilFormat) {
     Record(calls, [&] {
-        return Format("CheckDepthStencilMatch",
-                      {adapter, deviceType, adapterFormat, renderTargetFormat, depthStencilFormat});
+        return Call(
+            "CheckDepthStencilMatch",
+            {Number(adapter), NameOf(deviceType, kDeviceTypes), NameOf(adapterFormat, kFormats),
+             NameOf(renderTargetFormat, kFormats), NameOf(depthStencilFormat, kFormats)});
     });
     return owner->depthFormats.count(depthStencilFormat) ? kOk : kFail;
 }
@@ -322,7 +433,10 @@ HResult FakeDirect3D::CheckDepthStencilMatch(uint32_t adapter, uint32_t deviceTy
 HResult FakeDirect3D::CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHandle focusWindow,
                                    uint32_t behaviourFlags, gfx::PresentParams* params,
                                    gfx::Device** device) {
-    Record(calls, [&] { return Format("CreateDevice", {adapter, deviceType, behaviourFlags}); });
+    Record(calls, [&] {
+        return Call("CreateDevice", {Number(adapter), NameOf(deviceType, kDeviceTypes),
+                                     FlagsOf(behaviourFlags, kBehaviours)});
+    });
     (void)focusWindow;
     if (!device || !params)
         return kFail;
@@ -346,11 +460,18 @@ gfx::Direct3D* FakeGraphics::Create(uint32_t sdkVersion) {
 }
 
 namespace {
+// D3DX_DEFAULT reads as DEFAULT in the sizes and the mip count.
+std::string SizeOf(uint32_t v) {
+    return v == gfx::kD3dxDefault ? "DEFAULT" : Number(v);
+}
+
 std::string Describe(const gfx::TextureLoadParams& p) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%x,%x,%x,%u,%u,%u,%u,%u,%x", p.width, p.height, p.mipLevels,
-                  p.usage, p.format, p.pool, p.filter, p.mipFilter, p.colourKey);
-    return buf;
+    char key[16];
+    std::snprintf(key, sizeof key, "%08x", p.colourKey);
+    return SizeOf(p.width) + "," + SizeOf(p.height) + "," + SizeOf(p.mipLevels) + "," +
+           FlagsOf(p.usage, kUsages) + "," + NameOf(p.format, kFormats) + "," +
+           NameOf(p.pool, kPools) + "," + NameOf(p.filter, kFilters) + "," +
+           NameOf(p.mipFilter, kFilters) + "," + key;
 }
 }  // namespace
 

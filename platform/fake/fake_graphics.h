@@ -77,7 +77,7 @@ class FakeDevice : public gfx::Device {
 
     FakeGraphics* owner;
     uint32_t refs = 1;
-    std::vector<std::string> calls;  // e.g. "SetRenderState(27,1)"
+    std::vector<std::string> calls;  // e.g. "SetRenderState(ALPHABLENDENABLE,1)"
     std::vector<FakeDraw> draws;
     std::map<uint32_t, uint32_t> renderStates;
     std::map<uint32_t, uint32_t> stage0States;
