@@ -1,3 +1,31 @@
+// The sprite batch's flush, as a map.
+//
+// Queueing (sprite_batch.h) appends one 64-byte record a quad and a small sort item (texture,
+// key, blend mode); nothing is sorted or drawn until the flush. The flush takes one of three
+// paths, chosen by the bits in which the queued quads differ (FindDiffs, one read of the items):
+//
+//   1. One key and one texture: no sort at all; the quads are drawn in reverse queueing order.
+//   2. The packed sort (the usual case): each quad becomes one 64-bit word, sorted by a
+//      least-significant-digit radix sort over only the differing key and texture bits, with
+//      digits of up to 11 bits (16 from 65,536 quads) shared out evenly between as few passes as
+//      possible. The word's fields, high to low (PackedLayout below packs and unpacks them):
+//
+//        [ key bits | texture bits | quad index | blend mode bits ]
+//
+//      each field only the window of bits in which some quad differs from the first one; the
+//      index is written most recent quad first, so stable passes put equal quads newest first.
+//      The sort passes read key and texture only; index and blend mode ride along.
+//   3. The address sort, when the fields do not fit 64 bits (textures spread over the whole
+//      address space on a 64-bit build, odd blend modes): 8-bit digits over 24-byte items.
+//
+// Drawing walks the sorted order, sets the blend factors and the texture only where they change,
+// and expands each record into its four vertices (quad_expand.h, SSE2) in a scratch array, one
+// draw call per run of one state. The calls are indexed user-pointer triangle lists: the index
+// pattern (0,1,2, 0,2,3 per quad, the fan's two triangles) is fixed and made once, so a run of
+// any length is one call (at most 16,384 quads, the reach of 16-bit indices), and the vertices
+// need no vertex buffer to lock, fill and keep alive across device resets.
+//
+// What each trick bought, and what was tried and dropped, is in docs/performance.md.
 #include "draw/sprite_batch.h"
 
 #include <algorithm>
@@ -189,6 +217,72 @@ TAVRO_NOINLINE void Scatter(const uint64_t* src, uint64_t* dst, size_t n, uint32
 
 }  // namespace
 
+// The packed sort's word, from the lowest bit up: the blend mode bits, the quad index, the
+// texture bits and the key bits, each field only its window of differing bits. Masking a field's
+// window in place and rotating it to its place is one AND and one rotation, and never wraps: the
+// word has room for every window when Fits().
+class SpriteBatch::PackedLayout {
+  public:
+    PackedLayout(uint32_t keyDiff, uintptr_t textureDiff, uint32_t blendDiff, size_t quads,
+                 int32_t firstBlendMode)
+        : key_(WindowOf(keyDiff)),
+          texture_(WindowOf(textureDiff)),
+          blend_(WindowOf(blendDiff)),
+          indexBits_(BitWidth(quads - 1)),
+          indexShift_(blend_.width),
+          textureShift_(indexShift_ + indexBits_),
+          keyShift_(textureShift_ + texture_.width),
+          keyField_(FieldOf(key_, keyShift_)),
+          textureField_(FieldOf(texture_, textureShift_)),
+          blendField_(FieldOf(blend_, 0)),
+          indexMask_(ShiftUp(1, indexBits_) - 1),
+          blendMask_(ShiftUp(1, blend_.width) - 1),
+          // Outside its window every quad has the first one's blend mode bits.
+          blendBase_(static_cast<uint32_t>(firstBlendMode) &
+                     ~static_cast<uint32_t>(blendMask_ << blend_.low)) {}
+
+    bool Fits() const { return keyShift_ + key_.width <= 64; }
+    // The bits the sort passes look at: texture and key, from sortLow() up.
+    unsigned sortLow() const { return textureShift_; }
+    unsigned sortBits() const { return texture_.width + key_.width; }
+
+    // The index field of quad `index`; one step down is indexStep().
+    uint64_t IndexField(size_t index) const { return uint64_t{index} << indexShift_; }
+    uint64_t indexStep() const { return uint64_t{1} << indexShift_; }
+    // The word of a quad whose index field is already made.
+    uint64_t Pack(uint32_t key, uintptr_t texture, int32_t blendMode, uint64_t indexField) const {
+        return RotateLeft(uint64_t{key} & keyField_.mask, keyField_.rotation) |
+               RotateLeft(static_cast<uint64_t>(texture) & textureField_.mask,
+                          textureField_.rotation) |
+               indexField |
+               RotateLeft(
+                   static_cast<uint64_t>(static_cast<uint32_t>(blendMode)) & blendField_.mask,
+                   blendField_.rotation);
+    }
+    size_t IndexOf(uint64_t word) const {
+        return static_cast<size_t>((word >> indexShift_) & indexMask_);
+    }
+    int32_t BlendModeOf(uint64_t word) const {
+        return static_cast<int32_t>(blendBase_ |
+                                    static_cast<uint32_t>((word & blendMask_) << blend_.low));
+    }
+
+  private:
+    struct Field {
+        uint64_t mask;  // the window's bits where the item holds them (zero for no window)
+        unsigned rotation;
+    };
+    static Field FieldOf(Window w, unsigned shift) {
+        return Field{(ShiftUp(1, w.width) - 1) << w.low, (shift - w.low) & 63u};
+    }
+
+    Window key_, texture_, blend_;
+    unsigned indexBits_, indexShift_, textureShift_, keyShift_;
+    Field keyField_, textureField_, blendField_;
+    uint64_t indexMask_, blendMask_;
+    uint32_t blendBase_;
+};
+
 SpriteBatch::SpriteBatch() = default;
 
 SpriteBatch::~SpriteBatch() {
@@ -257,18 +351,11 @@ QuadCorners* SpriteBatch::LastQuad() {
 // ones for the packed sort). The input is read from the most recent quad
 // back and every pass is stable, so equal quads come out most recent first. Linear for any mix.
 
-// The usual case: key bits, texture bits, quad index and blend mode bits fit one 64-bit word
-// (always on Win32 for the modes 0 to 2), so the passes move 8 bytes a quad. The result holds
-// the blend mode bits in the lowest blendBits and the index above them, in indexBits; no pass
-// looks at either.
-const uint64_t* SpriteBatch::SortPacked(unsigned blendBits, unsigned indexBits) {
-    const Window blend = WindowOf(blendDiff_);
-    const Window texture = WindowOf(textureDiff_);
-    const Window key = WindowOf(keyDiff_);
-    const unsigned indexShift = blendBits;
-    const unsigned textureShift = indexShift + indexBits;
-    const unsigned keyShift = textureShift + texture.width;
-    const unsigned sortBits = texture.width + key.width;
+// The usual case: the word of PackedLayout fits 64 bits (always on Win32 for the modes 0 to 2),
+// so the passes move 8 bytes a quad. The layout comes by value: a local copy, which the stores
+// into the buffers cannot alias, stays in registers through the packing loop.
+const uint64_t* SpriteBatch::SortPacked(const PackedLayout layout) {
+    const unsigned sortBits = layout.sortBits();
     // As few passes as the widest digit allows, the bits shared out evenly between them.
     const unsigned maxDigitBits = PackedDigitBits(size_);
     const size_t passCount = (sortBits + maxDigitBits - 1) / maxDigitBits;
@@ -278,7 +365,7 @@ const uint64_t* SpriteBatch::SortPacked(unsigned blendBits, unsigned indexBits) 
     const size_t buckets = size_t{1} << digitBits;
     unsigned shifts[kMaxPackedPasses];
     for (size_t p = 0; p < passCount; ++p)
-        shifts[p] = textureShift + static_cast<unsigned>(p) * digitBits;
+        shifts[p] = layout.sortLow() + static_cast<unsigned>(p) * digitBits;
 
     // spare_ has room for two words a quad: the passes' two buffers.
     const size_t n = size_;
@@ -289,35 +376,15 @@ const uint64_t* SpriteBatch::SortPacked(unsigned blendBits, unsigned indexBits) 
     for (size_t p = 0; p < passCount; ++p)
         counts[p] = counts_ + p * buckets;
     std::memset(counts_, 0, passCount * buckets * sizeof(uint32_t));
-    // Each field is its window's bits masked in place and rotated to where the word holds them:
-    // one AND and one rotation a field, and no wrap, the word having room for every window. An
-    // empty window has a zero mask.
-    struct Field {
-        uint64_t mask;
-        unsigned rotation;
-    };
-    auto field = [](Window w, unsigned shift) {
-        return Field{(ShiftUp(1, w.width) - 1) << w.low, (shift - w.low) & 63u};
-    };
-    const Field keyField = field(key, keyShift);
-    const Field textureField = field(texture, textureShift);
-    const Field blendField = field(blend, 0);
-    // The index, most recent first, already in place.
-    const uint64_t indexStep = uint64_t{1} << indexShift;
     // One loop per pass count, so that the histograms are counted unrolled.
     auto pack = [&](auto passes) {
         constexpr size_t kPasses = decltype(passes)::value;
-        uint64_t index = uint64_t{n - 1} << indexShift;
+        // The index, most recent first, stepped down in place.
+        const uint64_t indexStep = layout.indexStep();
+        uint64_t index = layout.IndexField(n - 1);
         for (size_t j = 0; j < n; ++j, index -= indexStep) {
             const Item& it = items_[n - 1 - j];
-            const uint64_t v =
-                RotateLeft(uint64_t{it.key} & keyField.mask, keyField.rotation) |
-                RotateLeft(static_cast<uint64_t>(it.texture) & textureField.mask,
-                           textureField.rotation) |
-                index |
-                RotateLeft(
-                    static_cast<uint64_t>(static_cast<uint32_t>(it.blendMode)) & blendField.mask,
-                    blendField.rotation);
+            const uint64_t v = layout.Pack(it.key, it.texture, it.blendMode, index);
             src[j] = v;
             for (size_t p = 0; p < kPasses; ++p)
                 ++counts[p][(v >> shifts[p]) & digitMask];
@@ -468,22 +535,12 @@ void SpriteBatch::Flush(gfx::Device* device) {
         Draw(device, [&](size_t i) { return Drawn{last - i, items_[last - i].blendMode}; });
         return;
     }
-    const Window blend = WindowOf(blendDiff_);
-    const unsigned indexBits = BitWidth(size_ - 1);
-    const unsigned packedBits =
-        blend.width + indexBits + WindowOf(textureDiff_).width + WindowOf(keyDiff_).width;
-    if (packedBits <= 64) {
-        const uint64_t* order = SortPacked(blend.width, indexBits);
-        const uint64_t indexMask = ShiftUp(1, indexBits) - 1;
-        const uint64_t blendMask = ShiftUp(1, blend.width) - 1;
-        // Outside the window every quad has the first one's blend mode bits.
-        const auto blendBase = static_cast<uint32_t>(items_[0].blendMode) &
-                               ~static_cast<uint32_t>(blendMask << blend.low);
+    const PackedLayout layout(keyDiff_, textureDiff_, blendDiff_, size_, items_[0].blendMode);
+    if (layout.Fits()) {
+        const uint64_t* order = SortPacked(layout);
         Draw(device, [&](size_t i) {
             const uint64_t w = order[i];
-            const auto bits = static_cast<uint32_t>((w & blendMask) << blend.low);
-            return Drawn{static_cast<size_t>((w >> blend.width) & indexMask),
-                         static_cast<int32_t>(blendBase | bits)};
+            return Drawn{layout.IndexOf(w), layout.BlendModeOf(w)};
         });
     } else {
         const SortItem* order = SortItems();

@@ -118,9 +118,12 @@ class SpriteBatch {
         return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
     }
 
+    // The layout of the packed sort's 64-bit word: packs it and takes it apart again.
+    class PackedLayout;
+
     bool Grow() noexcept;
     const SortItem* SortItems();
-    const uint64_t* SortPacked(unsigned blendBits, unsigned indexBits);
+    const uint64_t* SortPacked(PackedLayout layout);
     // A quad in draw order: its index and blend mode.
     struct Drawn {
         size_t index;
