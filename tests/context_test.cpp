@@ -376,7 +376,9 @@ TEST_F(ContextTest, FullScreenAtSetUp) {
     EXPECT_EQ(Context()->fullScreen, 1);
     EXPECT_EQ(Device().lastParams.Windowed, 0);
     EXPECT_EQ(Device().lastParams.FullScreen_RefreshRateInHz, 75u);
-    EXPECT_EQ(fake->windows.calls, (V{"SetWindowStyle(80000000)", "SetWindowPos(0,0,0,0,0,27)"}));
+    EXPECT_EQ(fake->windows.calls,
+              (V{"SetWindowStyle(POPUP)",
+                 "SetWindowPos(null,0,0,0,0,NOSIZE|NOMOVE|NOZORDER|FRAMECHANGED)"}));
     EXPECT_EQ(Context()->savedLeft, 100);
     EXPECT_EQ(Context()->savedTop, 50);
 }
@@ -400,9 +402,12 @@ TEST_F(ContextTest, ChangeWindowTogglesOnlyOnAChangeAndRestoresTheCaptionedWindo
 
     fake->windows.calls.clear();
     EXPECT_EQ(DxChangeWindow(0x100), 0);  // low byte 0: back to a window
-    EXPECT_EQ(fake->windows.calls,
-              (V{"AdjustWindowRect(00ca0000,0)", "SetWindowPos(-2,30,40,646,509,08)",
-                 "SetWindowStyle(00ca0000)", "SetWindowPos(0,0,0,0,0,27)", "ShowWindow(5)"}));
+    EXPECT_EQ(
+        fake->windows.calls,
+        (V{"AdjustWindowRect(CAPTION|SYSMENU|MINIMIZEBOX,0)",
+           "SetWindowPos(NOTOPMOST,30,40,646,509,NOREDRAW)",
+           "SetWindowStyle(CAPTION|SYSMENU|MINIMIZEBOX)",
+           "SetWindowPos(null,0,0,0,0,NOSIZE|NOMOVE|NOZORDER|FRAMECHANGED)", "ShowWindow(SHOW)"}));
     EXPECT_EQ(state.style, tavro::kWsCaptionSysMenuMinimize);
     EXPECT_EQ(state.clientWidth, 640);
     EXPECT_EQ(state.clientHeight, 480);

@@ -6,6 +6,50 @@
 
 namespace tavro::fake {
 
+namespace {
+
+// The placement calls read as USER32's names: styles, SWP_ flags, the HWND_ constants.
+std::string StyleName(uint32_t style) {
+    if (style == kWsPopup)
+        return "POPUP";
+    if (style == kWsCaptionSysMenuMinimize)
+        return "CAPTION|SYSMENU|MINIMIZEBOX";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08x", style);
+    return buf;
+}
+
+std::string SwpFlags(uint32_t flags) {
+    static const struct {
+        uint32_t flag;
+        const char* name;
+    } kFlags[] = {{kSwpNoSize, "NOSIZE"},
+                  {kSwpNoMove, "NOMOVE"},
+                  {kSwpNoZOrder, "NOZORDER"},
+                  {kSwpNoRedraw, "NOREDRAW"},
+                  {kSwpFrameChanged, "FRAMECHANGED"}};
+    std::string s;
+    for (const auto& f : kFlags) {
+        if (flags & f.flag) {
+            s += (s.empty() ? "" : "|") + std::string(f.name);
+            flags &= ~f.flag;
+        }
+    }
+    if (flags != 0 || s.empty())
+        s += (s.empty() ? "" : "|") + std::to_string(flags);
+    return s;
+}
+
+std::string InsertAfterName(WindowHandle insertAfter) {
+    if (!insertAfter)
+        return "null";
+    if (insertAfter == HwndNoTopMost())
+        return "NOTOPMOST";
+    return std::to_string(static_cast<long long>(reinterpret_cast<intptr_t>(insertAfter)));
+}
+
+}  // namespace
+
 WindowHandle FakeWindowSystem::NewWindow(int32_t clientWidth, int32_t clientHeight) {
     auto* handle = reinterpret_cast<WindowHandle>(nextHandle_);
     nextHandle_ += 0x10;
@@ -44,9 +88,8 @@ bool FakeWindowSystem::ScreenToClient(WindowHandle window, Point* point) {
 }
 
 bool FakeWindowSystem::AdjustWindowRect(Rect* rect, uint32_t style, bool menu) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "AdjustWindowRect(%08x,%d)", style, menu ? 1 : 0);
-    Record(calls, [&] { return std::string(buf); });
+    Record(calls,
+           [&] { return "AdjustWindowRect(" + StyleName(style) + "," + (menu ? "1" : "0") + ")"; });
     if (!rect)
         return false;
     if (style & kWsCaptionSysMenuMinimize) {
@@ -60,11 +103,11 @@ bool FakeWindowSystem::AdjustWindowRect(Rect* rect, uint32_t style, bool menu) {
 
 bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x,
                                     int32_t y, int32_t cx, int32_t cy, uint32_t flags) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "SetWindowPos(%lld,%d,%d,%d,%d,%02x)",
-                  static_cast<long long>(reinterpret_cast<intptr_t>(insertAfter)), x, y, cx, cy,
-                  flags);
-    Record(calls, [&] { return std::string(buf); });
+    Record(calls, [&] {
+        return "SetWindowPos(" + InsertAfterName(insertAfter) + "," + std::to_string(x) + "," +
+               std::to_string(y) + "," + std::to_string(cx) + "," + std::to_string(cy) + "," +
+               SwpFlags(flags) + ")";
+    });
     const auto it = windows_.find(window);
     if (it == windows_.end())
         return false;
@@ -88,7 +131,10 @@ bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfte
 }
 
 bool FakeWindowSystem::ShowWindow(WindowHandle window, int32_t command) {
-    Record(calls, [&] { return std::string("ShowWindow(" + std::to_string(command) + ")"); });
+    Record(calls, [&] {
+        return std::string("ShowWindow(") +
+               (command == kSwShow ? "SHOW" : std::to_string(command)) + ")";
+    });
     const auto it = windows_.find(window);
     if (it == windows_.end())
         return false;
@@ -98,9 +144,7 @@ bool FakeWindowSystem::ShowWindow(WindowHandle window, int32_t command) {
 }
 
 uint32_t FakeWindowSystem::SetWindowStyle(WindowHandle window, uint32_t style) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "SetWindowStyle(%08x)", style);
-    Record(calls, [&] { return std::string(buf); });
+    Record(calls, [&] { return "SetWindowStyle(" + StyleName(style) + ")"; });
     const auto it = windows_.find(window);
     if (it == windows_.end())
         return 0;
