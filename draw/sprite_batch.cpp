@@ -535,19 +535,25 @@ void SpriteBatch::Flush(gfx::Device* device) {
         Draw(device, [&](size_t i) { return Drawn{last - i, items_[last - i].blendMode}; });
         return;
     }
+    if (FlushPacked(device))
+        return;
+    const SortItem* order = SortItems();
+    Draw(device, [&](size_t i) {
+        return Drawn{static_cast<size_t>(order[i].index), order[i].blendMode};
+    });
+}
+
+// Out of line: the layout's arithmetic inlined into Flush cost the unsorted path some 4 per cent.
+TAVRO_NOINLINE bool SpriteBatch::FlushPacked(gfx::Device* device) {
     const PackedLayout layout(keyDiff_, textureDiff_, blendDiff_, size_, items_[0].blendMode);
-    if (layout.Fits()) {
-        const uint64_t* order = SortPacked(layout);
-        Draw(device, [&](size_t i) {
-            const uint64_t w = order[i];
-            return Drawn{layout.IndexOf(w), layout.BlendModeOf(w)};
-        });
-    } else {
-        const SortItem* order = SortItems();
-        Draw(device, [&](size_t i) {
-            return Drawn{static_cast<size_t>(order[i].index), order[i].blendMode};
-        });
-    }
+    if (!layout.Fits())
+        return false;
+    const uint64_t* order = SortPacked(layout);
+    Draw(device, [&](size_t i) {
+        const uint64_t w = order[i];
+        return Drawn{layout.IndexOf(w), layout.BlendModeOf(w)};
+    });
+    return true;
 }
 
 // One read of the queue at the flush costs less than tracking the bits at every queueing.

@@ -124,6 +124,8 @@ class SpriteBatch {
     bool Grow() noexcept;
     const SortItem* SortItems();
     const uint64_t* SortPacked(PackedLayout layout);
+    // Sorts and draws through the packed word; false (nothing done) when it does not fit.
+    bool FlushPacked(gfx::Device* device);
     // A quad in draw order: its index and blend mode.
     struct Drawn {
         size_t index;

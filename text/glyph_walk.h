@@ -38,16 +38,18 @@ int64_t WalkGlyphs(const CodePage& cp, FONTTEXSET& font, const char* text, int64
     if (!text)
         return pen;
     for (const char* p = text; *p != '\0';) {
-        GlyphStep step{p, ReadChar(cp, p), nullptr, pen, 0};
-        step.glyph = font.GetGlyph(step.character.code);
-        step.advance = advanceOf(*step.glyph);
+        const CharCode character = ReadChar(cp, p);
+        FONTTEXSINGLE* glyph = font.GetGlyph(character.code);
+        const GlyphStep step{p, character, glyph, pen, advanceOf(*glyph)};
+        // The next character's place is known before the visit: worked out after it, it would
+        // wait on the visit's calls, and so would the next character.
+        p += character.length;
         if constexpr (std::is_void_v<decltype(visit(step))>) {
             visit(step);
         } else if (!visit(step)) {
             return pen;
         }
         pen += step.advance;
-        p += step.character.length;
     }
     return pen;
 }

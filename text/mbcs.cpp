@@ -4,15 +4,6 @@
 
 namespace tavro {
 
-CharCode ReadChar(const CodePage& cp, const char* s) {
-    const auto lead = static_cast<uint8_t>(s[0]);
-    if (cp.IsLeadByte(lead) && s[1] != '\0') {
-        const auto trail = static_cast<uint8_t>(s[1]);
-        return CharCode{static_cast<uint16_t>(lead << 8 | trail), 2};
-    }
-    return CharCode{lead, 1};
-}
-
 size_t CharCount(const CodePage& cp, const char* s) {
     size_t n = 0;
     for (const char* p = s; *p != '\0'; p += ReadChar(cp, p).length)

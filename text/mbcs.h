@@ -18,8 +18,16 @@ struct CharCode {
 };
 
 // Reads the character at s (s[0] must not be NUL). A lead byte followed by a non-NUL byte is one
-// two-byte code (lead << 8 | trail); a lead byte right before the NUL is a one-byte code.
-CharCode ReadChar(const CodePage& cp, const char* s);
+// two-byte code (lead << 8 | trail); a lead byte right before the NUL is a one-byte code. Inline:
+// every walk over a string calls it once a character.
+inline CharCode ReadChar(const CodePage& cp, const char* s) {
+    const auto lead = static_cast<uint8_t>(s[0]);
+    if (cp.IsLeadByte(lead) && s[1] != '\0') {
+        const auto trail = static_cast<uint8_t>(s[1]);
+        return CharCode{static_cast<uint16_t>(lead << 8 | trail), 2};
+    }
+    return CharCode{lead, 1};
+}
 
 // Number of bytes of the characters starting at s up to its NUL (same as strlen), walked by
 // characters so a lone final lead byte counts as one character.
