@@ -17,15 +17,6 @@ namespace tavro {
 
 struct FONTTEXSET;
 
-// The codes a combo gives its children: the popup's (a row was chosen) and the button's (click).
-constexpr int32_t kNotifyRowChosen = 65;
-constexpr int32_t kNotifyButtonClicked = 64;
-
-// Virtual keys the combos handle.
-constexpr uintptr_t kVkEscape = 0x1B;
-constexpr uintptr_t kVkUp = 0x26;
-constexpr uintptr_t kVkDown = 0x28;
-
 class CTavroStaticCombox : public CTavroControl {
   public:
     explicit CTavroStaticCombox(TavroControlManager* manager);

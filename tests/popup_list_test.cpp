@@ -67,6 +67,15 @@ TEST_F(PopupTest, HeightSnapsToWholeRows) {
     }
 }
 
+TEST_F(PopupTest, AHeightOfTwoBordersHoldsNoRowAndNoInnerArea) {
+    CTavroPopupListBox* popup = Popup(3, 2);
+    EXPECT_EQ(popup->rowCount, 0);
+    Send(tavro::kWmMouseMove, 120, 51);
+    EXPECT_EQ(popup->currentIndex, 0);
+    EXPECT_EQ(EdgesOf(popup->highlightRect), Edges(0, 0, 0, 0));
+    EXPECT_TRUE(tavro::test::Textured(Frame()).empty());
+}
+
 TEST_F(PopupTest, ConstructionLaysOutOneRow) {
     CTavroPopupListBox popup(Manager());
     EXPECT_EQ(popup.GetHeight(), 18);

@@ -20,6 +20,7 @@ using tavro::test::Edges;
 using tavro::test::EdgesOf;
 using tavro::test::Fill;
 using tavro::test::kHostResult;
+using Vk = tavro::CTavroPopupListBox;  // the lists' virtual keys
 
 constexpr const char* kItems = "red\r\ngreen\nblue\n\n\x90\xc2\r\n";  // 青 (blue) last
 
@@ -152,10 +153,10 @@ TEST_F(StaticComboTest, UpAndDownChangeTheTextAtOnceOpenOrNot) {
         bool openFirst;
         const char* text;
     } steps[] = {
-        {tavro::kVkDown, false, "green"},  // relative to index 0, never opened
-        {tavro::kVkUp, false, "red"},       {tavro::kVkUp, false, "red"},  // kept at the first
-        {tavro::kVkDown, true, "green"},    {tavro::kVkDown, false, "blue"},
-        {tavro::kVkDown, true, "\x90\xc2"}, {tavro::kVkDown, false, "\x90\xc2"},  // the last
+        {Vk::kVkDown, false, "green"},  // relative to index 0, never opened
+        {Vk::kVkUp, false, "red"},       {Vk::kVkUp, false, "red"},  // kept at the first
+        {Vk::kVkDown, true, "green"},    {Vk::kVkDown, false, "blue"},
+        {Vk::kVkDown, true, "\x90\xc2"}, {Vk::kVkDown, false, "\x90\xc2"},  // the last
     };
     for (const Step& s : steps) {
         if (s.openFirst)
@@ -166,12 +167,12 @@ TEST_F(StaticComboTest, UpAndDownChangeTheTextAtOnceOpenOrNot) {
     }
     EXPECT_EQ(HostGot(tavro::kWmKeyDown), 0u);
     // Other key messages are not the combo's.
-    EXPECT_EQ(Key(tavro::kVkDown, tavro::kWmKeyUp), kHostResult);
+    EXPECT_EQ(Key(Vk::kVkDown, tavro::kWmKeyUp), kHostResult);
     EXPECT_EQ(Key('A'), kHostResult);
 
     CTavroStaticCombox* empty = Make(nullptr, 2);
     DxControlSetActiveID(2);
-    Key(tavro::kVkDown);
+    Key(Vk::kVkDown);
     EXPECT_EQ(Text(2), "");
     EXPECT_EQ(empty->popup->currentIndex, -1);
 }
@@ -179,11 +180,11 @@ TEST_F(StaticComboTest, UpAndDownChangeTheTextAtOnceOpenOrNot) {
 TEST_F(StaticComboTest, EscapeClosesOnlyAnOpenList) {
     CTavroStaticCombox* combo = Make();
     DxControlSetActiveID(1);
-    EXPECT_EQ(Key(tavro::kVkEscape), kHostResult);  // closed: not consumed, the host gets it
+    EXPECT_EQ(Key(Vk::kVkEscape), kHostResult);  // closed: not consumed, the host gets it
     EXPECT_EQ(HostGot(tavro::kWmKeyDown), 1u);
     combo->OpenList();
     combo->SetText("kept");
-    EXPECT_EQ(Key(tavro::kVkEscape), 0);
+    EXPECT_EQ(Key(Vk::kVkEscape), 0);
     EXPECT_FALSE(combo->listOpen());
     EXPECT_EQ(Text(), "kept");
     EXPECT_EQ(HostGot(tavro::kWmKeyDown), 1u);
@@ -346,6 +347,25 @@ TEST(StaticComboWithoutFontTest, CreationWithoutAFontMakesNothing) {
     EXPECT_EQ(DxControlSendHandle(1, TAVRO_CMD_GET_TEXT_LENGTH, 0), TAVRO_SEND_NO_CONTROL);
     DxCoda();
     EXPECT_EQ(DxControlCreateStaticCombox(1, 0, 0, 100, 20, 1, kItems), nullptr);  // no context
+}
+
+// Up or Down reaching the combo while the list is pressed (the manager swallows keys during a
+// capture, so only a direct call can do it): the row is chosen, the list closes and its press
+// ends with the capture.
+TEST_F(StaticComboTest, UpOrDownDuringAListPressEndsIt) {
+    CTavroStaticCombox* combo = Make();
+    Click(100, 40);
+    Send(tavro::kWmLButtonDown, 40, 60);
+    ASSERT_EQ(Manager()->captured, combo->popup.get());
+    EXPECT_EQ(Key(Vk::kVkDown), 0);  // swallowed
+    EXPECT_TRUE(combo->listOpen());
+    EXPECT_EQ(combo->OnKey(tavro::kWmKeyDown, Vk::kVkDown, 0), 1);
+    EXPECT_FALSE(combo->listOpen());
+    EXPECT_EQ(Text(), "green");
+    EXPECT_EQ(Manager()->captured, nullptr);
+    EXPECT_EQ(fake->windows.capture, nullptr);
+    EXPECT_EQ(Send(tavro::kWmLButtonUp, 40, 60), kHostResult);
+    EXPECT_EQ(Text(), "green");
 }
 
 // A press on each part, then the combo goes: no capture and no pointer to a part survives.
