@@ -56,7 +56,7 @@ static const char* const schemeNames[] = {
 #define SCHEME_COUNT 8
 /* The colour each scheme pulses around (the rainbow cycles through the hues instead). */
 static const int schemeColours[SCHEME_COUNT][3] = {
-    {0, 0, 0},   {20, 40, 120}, {20, 90, 40},  {110, 30, 30},
+    {0, 0, 0},    {20, 40, 120}, {20, 90, 40},  {110, 30, 30},
     {10, 10, 36}, {64, 64, 64},  {120, 60, 20}, {10, 70, 100},
 };
 
