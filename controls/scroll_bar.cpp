@@ -35,9 +35,9 @@ int32_t CTavroVScrollBar::Layout() {
     upButton->SetSize(w, w);
     upButton->SetPosition(rect.left, rect.top);
     downButton->SetSize(w, w);
-    downButton->SetPosition(rect.left, Add32(rect.bottom, -w));
+    downButton->SetPosition(rect.left, Diff32(rect.bottom, w));
     // The track is what lies between the two square arrows.
-    trackRect = Rect{rect.left, Add32(rect.top, w), rect.right, Add32(rect.bottom, -w)};
+    trackRect = Rect{rect.left, Add32(rect.top, w), rect.right, Diff32(rect.bottom, w)};
     UpdateThumb();
     return 1;
 }

@@ -74,7 +74,7 @@ class CTavroVScrollBar : public CTavroControl {
   private:
     void Notify(int32_t senderId, int32_t code);
     void DragTo(int32_t px, int32_t py);
-    int32_t TrackHeight() const { return Add32(trackRect.bottom, -trackRect.top); }
+    int32_t TrackHeight() const { return Diff32(trackRect.bottom, trackRect.top); }
 };
 
 }  // namespace tavro

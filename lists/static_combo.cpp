@@ -65,7 +65,7 @@ int32_t CTavroStaticCombox::Layout() {
     CTavroControl::Layout();
     // The square at the right end belongs to the button.
     textBoxRect = rect;
-    textBoxRect.right = Add32(rect.right, -Add32(rect.bottom, -rect.top));
+    textBoxRect.right = Diff32(rect.right, Diff32(rect.bottom, rect.top));
     innerTextRect =
         Rect{Add32(textBoxRect.left, frameWidth), Add32(textBoxRect.top, frameWidth),
              Add32(textBoxRect.right, -frameWidth), Add32(textBoxRect.bottom, -frameWidth)};

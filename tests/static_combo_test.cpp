@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -320,6 +321,35 @@ TEST_F(StaticComboTest, AWheelOverTheOpenListScrollsItThreeRows) {
     EXPECT_EQ(fake->windows.Send(window, tavro::kWmMouseWheel, uintptr_t{0xFF88} << 16, lParam),
               kHostResult);  // the wheel itself goes on to the host
     EXPECT_EQ(combo->popup->ScrollPos(), 3);
+}
+
+// Host sizes and places anywhere in the int range: laid out, drawn, clicked, opened and scrolled
+// without overflow (the sanitized build checks).
+TEST_F(StaticComboTest, ExtremeSizesAndPlacesAreHandled) {
+    const int32_t big = INT32_MAX, small = INT32_MIN;
+    struct Case {
+        int32_t x, y, width, height;
+    } cases[] = {{0, 0, 0, 0},          {10, 10, -50, -20},       {10, 10, 20, 100},
+                 {big, big, big, big},  {small, small, big, big}, {0, 0, small, small},
+                 {big - 5, 0, 100, 20}, {-100, -100, 50, 20}};
+    int id = 1;
+    for (const Case& c : cases) {
+        ASSERT_NE(DxControlCreateStaticCombox(id, c.x, c.y, c.width, c.height, 1, kItems), nullptr);
+        CTavroStaticCombox* combo = Combo(id);
+        combo->SetText("a long text that does not fit anywhere");
+        Frame();
+        combo->OpenList();
+        combo->popup->scrollBar->SetScrollPos(big);
+        Frame();
+        Click(5, 5);
+        Send(tavro::kWmMouseWheel, 5, 5, uintptr_t{0xFF88} << 16);
+        combo->OnMouse(tavro::kWmLButtonDown, combo->x, combo->y, 0, 0);
+        combo->OnMouse(tavro::kWmMouseMove, big, small, 0, 0);
+        combo->OnMouse(tavro::kWmLButtonUp, small, big, 0, 0);
+        EXPECT_EQ(DxControlSendHandle(id, TAVRO_CMD_DESTROY, 0), 0);
+        EXPECT_EQ(Manager()->captured, nullptr) << id;
+        ++id;
+    }
 }
 
 TEST_F(StaticComboTest, CreationNeedsAFontWithRows) {
