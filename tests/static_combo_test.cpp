@@ -191,6 +191,31 @@ TEST_F(StaticComboTest, EscapeClosesOnlyAnOpenList) {
     EXPECT_EQ(HostGot(tavro::kWmKeyDown), 1u);
 }
 
+// The open list lies over a button made after the combo: it is drawn in front of it and takes
+// the clicks that fall on both.
+TEST_F(StaticComboTest, TheOpenListCoversOtherControls) {
+    CTavroStaticCombox* combo = Make();
+    DxControlCreateButton(9, 10, 60, 100, 40, 1, "under");
+    Click(100, 40);
+    ASSERT_TRUE(combo->listOpen());
+    float nearestButton = 1, farthestList = 0;
+    for (const DrawnQuad& q : Frame()) {
+        const float z = q.v[0].z;
+        if (z >= 0.2f && z < 0.25f)
+            farthestList = std::max(farthestList, z);
+        else if (z >= 0.6f)
+            nearestButton = std::min(nearestButton, z);
+    }
+    EXPECT_LT(farthestList, nearestButton);
+    Send(tavro::kWmMouseMove, 40, 51 + 16 + 8);  // row 1, over the button
+    Click(40, 51 + 16 + 8);
+    EXPECT_EQ(Text(), "green");
+    EXPECT_TRUE(fake->windows.posted.empty());
+    // Closed, the button is reachable again.
+    Click(40, 80);
+    EXPECT_EQ(fake->windows.posted.size(), 1u);
+}
+
 TEST_F(StaticComboTest, LosingTheFocusClosesTheList) {
     CTavroStaticCombox* combo = Make();
     Click(100, 40);
