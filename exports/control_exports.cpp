@@ -6,6 +6,7 @@
 #include "exports/boundary.h"
 #include "exports/context_access.h"
 #include "include/tavro.h"
+#include "lists/static_combo.h"
 
 using tavro::Guarded;
 
@@ -28,6 +29,16 @@ void* TAVRO_API DxControlCreateButton(int id, int x, int y, int width, int heigh
         if (!manager)
             return nullptr;
         return tavro::CreateTextButton(*manager, id, x, y, width, height, visible, caption);
+    });
+}
+
+void* TAVRO_API DxControlCreateStaticCombox(int id, int x, int y, int width, int height,
+                                            int visible, const char* items) {
+    return Guarded<void*>(nullptr, [&]() -> void* {
+        tavro::TavroControlManager* manager = Manager();
+        if (!manager)
+            return nullptr;
+        return tavro::CreateStaticCombox(*manager, id, x, y, width, height, visible, items);
     });
 }
 
