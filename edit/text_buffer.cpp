@@ -35,7 +35,8 @@ int32_t CTavroTextBufferWithCaret::CharSize(int32_t pos) const {
     return ReadChar(cp_, data_.data() + pos).length;
 }
 
-void CTavroTextBufferWithCaret::Remeasure(int32_t from, int32_t changedEnd) {
+void CTavroTextBufferWithCaret::Measure(int32_t from, int32_t changedEnd) {
+    pending_.clear();
     const int32_t end = End();
     for (int32_t q = from; q < end;) {
         // Past the change, a byte that started a character before still does, and so does every
@@ -43,17 +44,24 @@ void CTavroTextBufferWithCaret::Remeasure(int32_t from, int32_t changedEnd) {
         if (q >= changedEnd && !trail_[static_cast<size_t>(q)])
             break;
         const CharCode c = ReadChar(cp_, data_.data() + q);
-        const auto i = static_cast<size_t>(q);
-        widths_[i] = font_ ? font_->GetGlyph(c.code)->advance : 0;
+        pending_.push_back(Measured{q, font_ ? font_->GetGlyph(c.code)->advance : 0, c.length});
+        q += c.length;
+    }
+}
+
+void CTavroTextBufferWithCaret::Commit() {
+    for (const Measured& m : pending_) {
+        const auto i = static_cast<size_t>(m.pos);
+        widths_[i] = m.width;
         trail_[i] = 0;
-        if (c.length == 2) {
+        if (m.length == 2) {
             widths_[i + 1] = 0;
             trail_[i + 1] = 1;
         }
-        q += c.length;
     }
-    widths_[static_cast<size_t>(end)] = -1;
-    trail_[static_cast<size_t>(end)] = 0;
+    const auto end = static_cast<size_t>(End());
+    widths_[end] = -1;
+    trail_[end] = 0;
 }
 
 int32_t CTavroTextBufferWithCaret::InsertText(int32_t pos, const char* text) {
@@ -73,14 +81,8 @@ int32_t CTavroTextBufferWithCaret::InsertText(int32_t pos, const char* text) {
         throw std::bad_alloc();
     if (pos < 0 || pos >= Length())
         pos = End();
-    Grow(static_cast<size_t>(Length()) + n);  // nothing below allocates
-    const auto at = static_cast<size_t>(pos);
-    data_.insert(data_.begin() + static_cast<std::ptrdiff_t>(at), text, text + n);
-    widths_.insert(widths_.begin() + static_cast<std::ptrdiff_t>(at), n, 0);
-    trail_.insert(trail_.begin() + static_cast<std::ptrdiff_t>(at), n, 0);
-    const auto count = static_cast<int32_t>(n);
-    Remeasure(pos > 0 ? CharStartAt(pos - 1) : 0, pos + count);
-    return count;
+    Splice(pos, text, n);
+    return static_cast<int32_t>(n);
 }
 
 void CTavroTextBufferWithCaret::InsertByte(int32_t pos, uint8_t byte) {
@@ -88,12 +90,27 @@ void CTavroTextBufferWithCaret::InsertByte(int32_t pos, uint8_t byte) {
         pos = End();
     if (Length() == std::numeric_limits<int32_t>::max())
         throw std::bad_alloc();
-    Grow(static_cast<size_t>(Length()) + 1);
+    const char c = static_cast<char>(byte);
+    Splice(pos, &c, 1);
+}
+
+void CTavroTextBufferWithCaret::Splice(int32_t pos, const char* bytes, size_t n) {
+    Grow(static_cast<size_t>(Length()) + n);  // nothing below allocates but the measuring
     const auto at = static_cast<std::ptrdiff_t>(pos);
-    data_.insert(data_.begin() + at, static_cast<char>(byte));
-    widths_.insert(widths_.begin() + at, 0);
-    trail_.insert(trail_.begin() + at, uint8_t{0});
-    Remeasure(pos > 0 ? CharStartAt(pos - 1) : 0, pos + 1);
+    data_.insert(data_.begin() + at, bytes, bytes + n);
+    widths_.insert(widths_.begin() + at, n, 0);
+    trail_.insert(trail_.begin() + at, n, uint8_t{0});
+    const auto count = static_cast<std::ptrdiff_t>(n);
+    try {
+        Measure(pos > 0 ? CharStartAt(pos - 1) : 0, pos + static_cast<int32_t>(n));
+    } catch (...) {
+        // A glyph could not be made: the text goes back to what it was.
+        data_.erase(data_.begin() + at, data_.begin() + at + count);
+        widths_.erase(widths_.begin() + at, widths_.begin() + at + count);
+        trail_.erase(trail_.begin() + at, trail_.begin() + at + count);
+        throw;
+    }
+    Commit();
 }
 
 void CTavroTextBufferWithCaret::DeleteRange(int32_t start, int32_t end) {
@@ -102,12 +119,24 @@ void CTavroTextBufferWithCaret::DeleteRange(int32_t start, int32_t end) {
     if (end <= start || end >= Length())
         return;
     const auto a = static_cast<std::ptrdiff_t>(start), b = static_cast<std::ptrdiff_t>(end);
-    // Widths move with their bytes; only a pair the cut splits or joins is measured again.
     const int32_t from = start > 0 ? CharStartAt(start - 1) : 0;
+    // Kept until the cut is measured, so a failure can put the bytes back without allocating.
+    cut_.assign(data_.begin() + a, data_.begin() + b);
+    cutWidths_.assign(widths_.begin() + a, widths_.begin() + b);
+    cutTrail_.assign(trail_.begin() + a, trail_.begin() + b);
     data_.erase(data_.begin() + a, data_.begin() + b);
     widths_.erase(widths_.begin() + a, widths_.begin() + b);
     trail_.erase(trail_.begin() + a, trail_.begin() + b);
-    Remeasure(from, start);
+    try {
+        // Widths move with their bytes; only a pair the cut splits or joins is measured again.
+        Measure(from, start);
+    } catch (...) {
+        data_.insert(data_.begin() + a, cut_.begin(), cut_.end());
+        widths_.insert(widths_.begin() + a, cutWidths_.begin(), cutWidths_.end());
+        trail_.insert(trail_.begin() + a, cutTrail_.begin(), cutTrail_.end());
+        throw;
+    }
+    Commit();
 }
 
 void CTavroTextBufferWithCaret::DeleteCharAt(int32_t pos) {

@@ -78,15 +78,31 @@ class CTavroTextBufferWithCaret {
   private:
     int32_t CharSize(int32_t pos) const;
     void Grow(size_t bytes);
+    // Inserts n bytes at pos and measures them.
+    void Splice(int32_t pos, const char* bytes, size_t n);
     // Re-pairs and re-measures from the character start `from` until the walk reaches, at or
-    // after `changedEnd`, a byte that already started a character.
-    void Remeasure(int32_t from, int32_t changedEnd);
+    // after `changedEnd`, a byte that already started a character. The results wait in
+    // pending_ until Commit writes them: making a glyph may run out of memory, and the buffer
+    // must then be left as it was.
+    void Measure(int32_t from, int32_t changedEnd);
+    void Commit();
+
+    struct Measured {
+        int32_t pos;
+        int32_t width;
+        uint8_t length;
+    };
 
     const CodePage& cp_;
     FONTTEXSET* font_;  // not owned
     std::vector<char> data_;
     std::vector<int32_t> widths_;
     std::vector<uint8_t> trail_;  // 1 at the trail byte of a two-byte character
+    std::vector<Measured> pending_;
+    // What the last deletion cut out, to put back should measuring fail.
+    std::vector<char> cut_;
+    std::vector<int32_t> cutWidths_;
+    std::vector<uint8_t> cutTrail_;
 };
 
 }  // namespace tavro

@@ -3,6 +3,7 @@
 // creation sits beside the control; the manager only routes.
 #include "controls/buttons.h"
 #include "controls/manager.h"
+#include "edit/ime_edit.h"
 #include "exports/boundary.h"
 #include "exports/context_access.h"
 #include "include/tavro.h"
@@ -28,6 +29,15 @@ void* TAVRO_API DxControlCreateButton(int id, int x, int y, int width, int heigh
         if (!manager)
             return nullptr;
         return tavro::CreateTextButton(*manager, id, x, y, width, height, visible, caption);
+    });
+}
+
+void* TAVRO_API DxControlCreateEdit(int id, int x, int y, int width, int height, int visible) {
+    return Guarded<void*>(nullptr, [&]() -> void* {
+        tavro::TavroControlManager* manager = Manager();
+        if (!manager)
+            return nullptr;
+        return tavro::CreateEditControl(*manager, id, x, y, width, height, visible);
     });
 }
 

@@ -158,15 +158,15 @@ int TAVRO_API DxRotateMes(const char* text, int x, int y, float z, int size, flo
 
 /* DxControlSendHandle commands. */
 #define TAVRO_CMD_DESTROY 1         /* destroy the control */
-#define TAVRO_CMD_SET_TEXT 3        /* value: a const char* (copied); a button's caption */
-#define TAVRO_CMD_GET_TEXT_LENGTH 4 /* the text's length (edit boxes, combo boxes) */
-#define TAVRO_CMD_GET_TEXT 5        /* value: a buffer for the text (edit boxes, combo boxes) */
+#define TAVRO_CMD_SET_TEXT 3        /* value: a const char* (copied); a caption or an edit text */
+#define TAVRO_CMD_GET_TEXT_LENGTH 4 /* the text's length in bytes (edit boxes, combo boxes) */
+#define TAVRO_CMD_GET_TEXT 5        /* value: a buffer of length + 1 bytes for the text and NUL */
 
 /* DxControlSendHandle results besides the command's own. */
 #define TAVRO_SEND_OK 0
 #define TAVRO_SEND_UNSUPPORTED 2 /* the control does not know the command */
 #define TAVRO_SEND_NO_CONTROL 3  /* no control has the ID */
-#define TAVRO_SEND_FAILED (-1)   /* out of memory */
+#define TAVRO_SEND_FAILED (-1)   /* out of memory, or a null text pointer for an edit text */
 
 /* Makes a push button of width x height with its top-left corner at (x, y) (logical
  * coordinates) and caption (copied; null is the empty caption), drawn in the font current now
@@ -176,6 +176,16 @@ int TAVRO_API DxRotateMes(const char* text, int x, int y, float z, int size, flo
  * null without a context or memory. */
 void* TAVRO_API DxControlCreateButton(int id, int x, int y, int width, int height, int visible,
                                       const char* caption);
+
+/* Makes a single-line edit box of width x height with its top-left corner at (x, y), its text
+ * empty, drawn in the font current now. A click gives it the keyboard focus and places the caret;
+ * it takes typed characters (WM_CHAR, a two-byte character as its two bytes), the editing keys
+ * and the clipboard (CF_TEXT), and moves the input method's composition window to its caret.
+ * While it has the focus, WM_KEYDOWN and WM_KEYUP do not reach the host's procedure. With visible
+ * 0 it is drawn but ignores input. Read and set its text with TAVRO_CMD_GET_TEXT_LENGTH,
+ * TAVRO_CMD_GET_TEXT and TAVRO_CMD_SET_TEXT (which selects the new text). Returns an opaque
+ * non-null handle, or null without a context or memory. */
+void* TAVRO_API DxControlCreateEdit(int id, int x, int y, int width, int height, int visible);
 
 /* Sends a command (TAVRO_CMD_*) with its value to the control with this ID. Returns 0 when done,
  * TAVRO_SEND_UNSUPPORTED, TAVRO_SEND_NO_CONTROL, or TAVRO_SEND_FAILED; 0 without a context. */
