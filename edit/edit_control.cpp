@@ -160,15 +160,15 @@ void CTavroPlainEditControl::TypeByte(uint8_t c) {
 
 // ---- input ------------------------------------------------------------------------------------
 
-bool CTavroPlainEditControl::KeyDown(int32_t virtualKey) const {
-    return manager->owner->platform().windows->GetKeyState(virtualKey) < 0;
+bool CTavroPlainEditControl::KeyDown(uintptr_t virtualKey) const {
+    return manager->owner->platform().windows->GetKeyState(static_cast<int32_t>(virtualKey)) < 0;
 }
 
 int32_t CTavroPlainEditControl::OnKey(uint32_t message, uintptr_t wParam, intptr_t) {
     if (!Usable() || message != kWmKeyDown)
         return 0;
     const bool shift = KeyDown(kVkShift);
-    switch (static_cast<int32_t>(wParam)) {
+    switch (wParam) {
         case kVkTab:
         case kVkEscape:
             return 0;

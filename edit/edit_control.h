@@ -17,22 +17,6 @@ namespace tavro {
 
 class D2DRAW;
 
-// Virtual-key codes and characters the edit box looks at.
-constexpr int32_t kVkTab = 0x09;
-constexpr int32_t kVkShift = 0x10;
-constexpr int32_t kVkControl = 0x11;
-constexpr int32_t kVkEscape = 0x1B;
-constexpr int32_t kVkEnd = 0x23;
-constexpr int32_t kVkHome = 0x24;
-constexpr int32_t kVkLeft = 0x25;
-constexpr int32_t kVkUp = 0x26;
-constexpr int32_t kVkRight = 0x27;
-constexpr int32_t kVkDown = 0x28;
-constexpr int32_t kVkInsert = 0x2D;
-constexpr int32_t kVkDelete = 0x2E;
-constexpr uint32_t kWmWindowPosChanged = 0x0047;
-constexpr uint32_t kWmChar = 0x0102;
-
 // The result of a text command that could not be carried out (a null text pointer), the same
 // value DxControlSendHandle returns when memory runs out.
 constexpr int32_t kCommandFailed = -1;
@@ -99,7 +83,7 @@ class CTavroPlainEditControl : public CTavroControl {
   private:
     bool Usable() const { return enabled && visible; }
     bool Active() const { return enabled && focused; }
-    bool KeyDown(int32_t virtualKey) const;
+    bool KeyDown(uintptr_t virtualKey) const;
     void Collapse(bool shift) {
         if (!shift)
             anchor = caret;

@@ -158,15 +158,15 @@ int TAVRO_API DxRotateMes(const char* text, int x, int y, float z, int size, flo
 
 /* DxControlSendHandle commands. */
 #define TAVRO_CMD_DESTROY 1         /* destroy the control */
-#define TAVRO_CMD_SET_TEXT 3        /* value: a const char* (copied); a caption or an edit text */
+#define TAVRO_CMD_SET_TEXT 3        /* value: a const char* (copied); a caption or a text */
 #define TAVRO_CMD_GET_TEXT_LENGTH 4 /* the text's length in bytes (edit boxes, combo boxes) */
-#define TAVRO_CMD_GET_TEXT 5        /* value: a buffer of length + 1 bytes for the text and NUL */
+#define TAVRO_CMD_GET_TEXT 5        /* value: a buffer of length + 1 bytes (edit, combo boxes) */
 
 /* DxControlSendHandle results besides the command's own. */
 #define TAVRO_SEND_OK 0
 #define TAVRO_SEND_UNSUPPORTED 2 /* the control does not know the command */
 #define TAVRO_SEND_NO_CONTROL 3  /* no control has the ID */
-#define TAVRO_SEND_FAILED (-1)   /* out of memory, or a null text pointer for an edit text */
+#define TAVRO_SEND_FAILED (-1)   /* out of memory, or a null text or buffer */
 
 /* Makes a push button of width x height with its top-left corner at (x, y) (logical
  * coordinates) and caption (copied; null is the empty caption), drawn in the font current now
@@ -186,6 +186,22 @@ void* TAVRO_API DxControlCreateButton(int id, int x, int y, int width, int heigh
  * TAVRO_CMD_GET_TEXT and TAVRO_CMD_SET_TEXT (which selects the new text). Returns an opaque
  * non-null handle, or null without a context or memory. */
 void* TAVRO_API DxControlCreateEdit(int id, int x, int y, int width, int height, int visible);
+
+/* Makes a static combo box (a box showing a text the user cannot type, an arrow button at its
+ * right end and a drop-down list) of width x height with its top-left corner at (x, y). The
+ * text box is width - height wide, the button the height x height square at its right end; the
+ * list opens under both, as wide as the combo, with rows as high as the font current now (select
+ * one with DxSetFont first; for a font selected with a height of 0 or less, the font's cell
+ * height). items holds the choices, separated by line breaks: CR, LF or CR LF, and runs of them
+ * give no empty items (null: no items). A click on the button, or a press and release on the
+ * box, opens the list; a click on a row, or Up and Down (list open or not), shows that item and
+ * closes the list; Escape (while open) and a click elsewhere close it. The text starts empty;
+ * read the choice with TAVRO_CMD_GET_TEXT_LENGTH and TAVRO_CMD_GET_TEXT, set it with
+ * TAVRO_CMD_SET_TEXT (any text; a null value gives TAVRO_SEND_FAILED). Returns an opaque non-null
+ * handle, or null without a context, without a current font (or one whose rows would have no
+ * height), or without memory; then nothing is made. */
+void* TAVRO_API DxControlCreateStaticCombox(int id, int x, int y, int width, int height,
+                                            int visible, const char* items);
 
 /* Sends a command (TAVRO_CMD_*) with its value to the control with this ID. Returns 0 when done,
  * TAVRO_SEND_UNSUPPORTED, TAVRO_SEND_NO_CONTROL, or TAVRO_SEND_FAILED; 0 without a context. */

@@ -8,6 +8,7 @@
 
 #include "draw/context.h"
 #include "include/tavro.h"
+#include "lists/item_list.h"
 #include "platform/fake/fake_platform.h"
 
 namespace {
@@ -124,6 +125,54 @@ TEST_F(OutOfMemoryTest, FontsTextAndImagesFailWithTheirFailureValue) {
     fake->graphics.images["x.png"] = {8, 8};
     FailEachAllocation([] { return DxGLoad("x.png", 3); }, TAVRO_E_FAIL, 0);
     EXPECT_NE(tavro::CurrentContext()->textures.Slot(3)->texture, nullptr);
+}
+
+TEST_F(OutOfMemoryTest, StaticComboCreationReturnsNullAndLeavesNoHalfMadeCombo) {
+    DxInit(Window(), 640, 480, 0);
+    DxSetFont("face", 16, 0);
+    const int failures = FailEachAllocation(
+        [] {
+            return DxControlCreateStaticCombox(7, 10, 10, 100, 20, 1, "one\r\ntwo\n\x82\xa0") !=
+                           nullptr
+                       ? 1
+                       : 0;
+        },
+        0, 1);
+    EXPECT_GT(failures, 0);
+    // Exactly one combo with ID 7 exists now, with all three items.
+    EXPECT_EQ(DxControlSetActiveID(7), 1);
+    const HWND window = static_cast<HWND>(tavro::CurrentContext()->window);
+    for (int i = 0; i < 3; ++i)
+        fake->windows.Send(window, 0x0100, 0x28, 0);  // Down
+    char text[8] = {};
+    EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_GET_TEXT, reinterpret_cast<intptr_t>(text)), 0);
+    EXPECT_STREQ(text, "\x82\xa0");
+    // A text that cannot be copied fails and keeps the old one.
+    allocations_left = 0;
+    EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_SET_TEXT,
+                                  reinterpret_cast<intptr_t>("a longer text than fits in place")),
+              TAVRO_SEND_FAILED);
+    allocations_left = -1;
+    EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_GET_TEXT_LENGTH, 0), 2);
+    EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_DESTROY, 0), 0);
+    EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_DESTROY, 0), 3);
+}
+
+TEST(ItemListOutOfMemoryTest, AFailedAppendLeavesTheListAsItWas) {
+    tavro::ItemList list;
+    list.Append("a");
+    list.Append("b");                // capacity 2: the next append grows the storage
+    for (long allowed : {0L, 1L}) {  // the item's copy fails, then the new storage
+        allocations_left = allowed;
+        EXPECT_THROW(list.Append("c"), std::bad_alloc) << allowed;
+        allocations_left = -1;
+        ASSERT_EQ(list.Count(), 2);
+        EXPECT_EQ(list.Capacity(), 2u);
+        EXPECT_STREQ(list.Text(0), "a");
+        EXPECT_STREQ(list.Text(1), "b");
+    }
+    list.Append("c");
+    EXPECT_STREQ(list.Text(2), "c");
 }
 
 }  // namespace

@@ -1,0 +1,224 @@
+#include "lists/popup_list.h"
+
+#include <algorithm>
+
+#include "controls/children.h"
+#include "controls/face.h"
+#include "controls/manager.h"
+#include "controls/rect.h"
+#include "draw/context.h"
+#include "text/glyph_walk.h"
+#include "text/text_draw.h"
+
+namespace tavro {
+
+namespace {
+
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// The wheel's rows per message, whatever its delta.
+constexpr int32_t kWheelRows = 3;
+
+}  // namespace
+
+int32_t CTavroPopupListBox::RowHeightOf(FONTTEXSET* font) {
+    if (!font)
+        return 0;
+    if (font->height > 0)
+        return font->height;
+    // The cell height is a property of the font, the same for every glyph; a space's will do.
+    const int32_t cell = font->GetGlyph(' ')->cellHeight;
+    return cell > 0 ? cell : 0;
+}
+
+CTavroPopupListBox::CTavroPopupListBox(TavroControlManager* manager_)
+    : CTavroControl(manager_), scrollBar(std::make_unique<CTavroVScrollBar>(manager_)) {
+    if (D2TEXTDRAW* text = TextDrawOf(*manager->owner))
+        font = text->CurrentFont();
+    rowHeight = RowHeightOf(font);
+    scrollBar->SetNotifyTarget(this, kNotifyScrolled);
+    Layout();
+}
+
+// The scroll bar goes first (members in reverse order), then the items.
+CTavroPopupListBox::~CTavroPopupListBox() = default;
+
+int32_t CTavroPopupListBox::Layout() {
+    const int64_t r = rowHeight, b = borderWidth;
+    int64_t h = height;
+    if (r > 0) {
+        // Whole rows only: the remainder (negative below two borders) comes off, and a height
+        // that keeps no row becomes one row.
+        const int64_t rest = (h - 2 * b) % r;
+        if (rest != 0) {
+            h -= rest;
+            if (h <= 2 * b)
+                h = r + 2 * b;
+        }
+        rowCount = Clamp32((h - 2 * b) / r);
+    } else {
+        rowCount = 0;  // no row height: nothing to divide by, no rows
+    }
+    height = Clamp32(h);
+    CTavroControl::Layout();
+    listRect = rect;
+    listRect.right = Add32(rect.right, -scrollBarWidth);
+    innerRect = Rect{Add32(listRect.left, borderWidth), Add32(listRect.top, borderWidth),
+                     Add32(listRect.right, -borderWidth), Add32(listRect.bottom, -borderWidth)};
+    LayoutHighlight();
+    scrollBar->SetPage(rowCount);
+    scrollBar->SetSize(scrollBarWidth, height);
+    scrollBar->SetPosition(listRect.right, listRect.top);
+    return 1;
+}
+
+void CTavroPopupListBox::LayoutHighlight() {
+    const int64_t top =
+        innerRect.top + (int64_t{currentIndex} - scrollBar->GetScrollPos()) * rowHeight;
+    highlightRect = Rect{innerRect.left, Clamp32(top), innerRect.right, Clamp32(top + rowHeight)};
+    IntersectRect(&highlightRect, highlightRect, innerRect);  // empty when scrolled out of view
+}
+
+void CTavroPopupListBox::Draw(float elapsed) {
+    if (!visible)
+        return;
+    D2DRAW& context = *manager->owner;
+    FillOutside(context, listRect, innerRect, z + 0.03f, frameColor);
+    FillOutside(context, innerRect, highlightRect, z + 0.02f, backgroundColor);
+    if (!IsRectEmpty(highlightRect))
+        FillRect(context, highlightRect, z + 0.01f, highlightColor);
+    DrawRows();
+    scrollBar->Draw(elapsed);
+}
+
+// Only the visible rows are walked, and each is cut while it is drawn, at the first glyph that
+// would end past the inner right edge (one ending exactly on it is drawn): nothing is measured
+// ahead, so a frame costs the same over ten items as over a hundred thousand.
+void CTavroPopupListBox::DrawRows() {
+    if (!font || rowHeight <= 0)
+        return;
+    const CodePage& cp = *manager->owner->platform().codePage;
+    const int64_t count = items.Count();
+    const int64_t first = scrollBar->GetScrollPos();
+    const int64_t right = innerRect.right;
+    for (int64_t row = 0; row < rowCount && first + row < count; ++row) {
+        const int64_t i = first + row;
+        const uint32_t colour = i == currentIndex ? selectedTextColor : textColor;
+        const int64_t cy = innerRect.top + (int64_t{rowHeight} * (2 * row + 1)) / 2;
+        WalkGlyphs(cp, *font, items.Text(static_cast<int32_t>(i)),
+                   int64_t{innerRect.left} + textInset, [&](const GlyphStep& s) {
+                       if (s.pen + s.advance > right)
+                           return false;
+                       QueueGlyph(*font, *s.glyph, s.pen + s.advance / 2, cy, z, colour);
+                       return true;
+                   });
+    }
+}
+
+int32_t CTavroPopupListBox::OnMouse(uint32_t message, int32_t px, int32_t py, uintptr_t wParam,
+                                    intptr_t lParam) {
+    if (!enabled || !visible)
+        return 0;
+    const MouseMessage m{message, px, py, wParam, lParam};
+    if (OfferToActiveChild(activeChild, m))
+        return 1;
+    const Point p{px, py};
+    const bool inList = PtInRect(listRect, p);
+    switch (message) {
+        case kWmLButtonDown:
+            activeChild = nullptr;
+            if (inList) {
+                press.OnMouse(*this, message, true);  // takes the capture
+                Notify(kNotifyPress);
+                return 1;
+            }
+            return OfferToPart(scrollBar.get(), &activeChild, m) == Offer::kConsumed ? 1 : 0;
+        case kWmLButtonUp: {
+            const Press event = press.OnMouse(*this, message, inList);  // the capture given back
+            if (event == Press::kClicked)
+                Notify(notifyCode);
+            if (event == Press::kClicked || event == Press::kReleased)
+                Notify(kNotifyRelease);
+            return 0;
+        }
+        case kWmMouseMove:
+            press.OnMouse(*this, message, inList);
+            // Hovering makes the row current, also a row past the last item. While the scroll
+            // bar is the active child (after a track click) hovering changes nothing.
+            if (!activeChild && rowHeight > 0 && PtInRect(innerRect, p)) {
+                currentIndex =
+                    Clamp32(scrollBar->GetScrollPos() + (int64_t{py} - innerRect.top) / rowHeight);
+                LayoutHighlight();
+            }
+            return 0;
+        case kWmMouseWheel:
+            if (PtInRect(innerRect, p)) {
+                const auto delta = static_cast<int16_t>(static_cast<uint16_t>(wParam >> 16));
+                const int32_t pos = scrollBar->GetScrollPos();
+                if (delta < 0)
+                    scrollBar->SetScrollPos(Clamp32(int64_t{pos} + kWheelRows));
+                else if (delta > 0)
+                    scrollBar->SetScrollPos(Clamp32(int64_t{pos} - kWheelRows));
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void CTavroPopupListBox::SetVisible(int32_t value) {
+    visible = value;
+    if (!value) {
+        press.Cancel(*this);
+        scrollBar->CancelPress();
+        activeChild = nullptr;
+    }
+}
+
+void CTavroPopupListBox::SetZ(float newZ) {
+    z = newZ;
+    scrollBar->SetZ(newZ);
+}
+
+void CTavroPopupListBox::OnNotify(int32_t, int32_t code) {
+    if (code == kNotifyRelease)
+        activeChild = nullptr;
+    if (code == kNotifyScrolled)
+        Layout();  // the highlight follows its row as the list scrolls
+    Notify(kNotifyRelease);
+}
+
+void CTavroPopupListBox::SetNotifyTarget(CTavroControl* newTarget, int32_t code) {
+    target = newTarget;
+    notifyCode = code;
+}
+
+void CTavroPopupListBox::AddItem(const char* text) {
+    if (!text)
+        return;
+    items.Append(text);
+    scrollBar->SetRange(items.Count());
+}
+
+void CTavroPopupListBox::SelectNext() {
+    currentIndex = Clamp32(std::min<int64_t>(int64_t{currentIndex} + 1, items.Count() - 1));
+    Notify(notifyCode);
+}
+
+void CTavroPopupListBox::SelectPrevious() {
+    currentIndex = Clamp32(std::max<int64_t>(int64_t{currentIndex} - 1, 0));
+    Notify(notifyCode);
+}
+
+const char* CTavroPopupListBox::CurrentText() const {
+    return currentIndex >= 0 && currentIndex < items.Count() ? items.Text(currentIndex) : "";
+}
+
+void CTavroPopupListBox::Notify(int32_t code) {
+    if (target)
+        target->OnNotify(id, code);
+}
+
+}  // namespace tavro

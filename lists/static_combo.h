@@ -1,0 +1,86 @@
+// The static combo box: a framed box showing the current text, which the user cannot type, a
+// square arrow button at its right end, and the popup list that opens under both. Choosing a
+// row (a click, or Up and Down whether the list is open or not) copies that item into the box and
+// closes the list. It posts nothing: the host reads the choice with CMD_GET_TEXT.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "controls/buttons.h"
+#include "controls/control.h"
+#include "controls/press.h"
+#include "lists/popup_list.h"
+
+namespace tavro {
+
+struct FONTTEXSET;
+
+// The codes a combo gives its children: the popup's (a row was chosen) and the button's (click).
+constexpr int32_t kNotifyRowChosen = 65;
+constexpr int32_t kNotifyButtonClicked = 64;
+
+class CTavroStaticCombox : public CTavroControl {
+  public:
+    explicit CTavroStaticCombox(TavroControlManager* manager);
+    ~CTavroStaticCombox() override;
+
+    // The text box, the button square at its right end and the list under both; while the list
+    // is open, rect reaches down to its bottom edge.
+    int32_t Layout() override;
+    void Draw(float elapsed) override;
+    int32_t OnKey(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    int32_t OnMouse(uint32_t message, int32_t x, int32_t y, uintptr_t wParam,
+                    intptr_t lParam) override;
+    int32_t CanFocus() override { return enabled && visible ? 1 : 0; }
+    // Closes the list and ends any press on the combo: a control without the focus keeps no
+    // capture.
+    void OnFocusLost() override;
+    void OnNotify(int32_t senderId, int32_t code) override;
+    // CMD_SET_TEXT, CMD_GET_TEXT_LENGTH and CMD_GET_TEXT; a null value for either text command is
+    // refused (kSendFailed) with nothing read or written.
+    int32_t HandleCommand(int32_t code, intptr_t value) override;
+
+    virtual void OpenList();
+    virtual void CloseList();
+    // A copy of text (null is the empty text) replaces the shown text; the old one stays if the
+    // copy cannot be made.
+    virtual void SetText(const char* text);
+    virtual const char* GetText() { return text.c_str(); }
+    virtual void AddItem(const char* item);
+
+    bool listOpen() const { return popup->IsVisible() != 0; }
+
+    CTavroControl* activeChild = nullptr;  // the popup or the button, after its press
+    std::unique_ptr<CTavroPopupListBox> popup;
+    std::unique_ptr<CTavroTriangleButton> button;
+    // A press on the text box; it holds the capture, so the release comes here wherever it is.
+    PressTracker press{PressTracker::Capture::kWhilePressed};
+    int32_t frameWidth = 2;
+    std::string text;
+    FONTTEXSET* font = nullptr;  // the current font when the combo was made; not owned
+    Rect textBoxRect{0, 0, 0, 0};
+    Rect innerTextRect{0, 0, 0, 0};
+    int32_t textInset = 2;
+    uint32_t faceColor = 0xC0C0C0C0u;
+    uint32_t frameColor = 0xC0808080u;
+    uint32_t focusFaceColor = 0xC08080FFu;
+    uint32_t textColor = 0xFF000000u;
+
+  private:
+    void EndPresses();
+};
+
+// The answer to a text command whose value is null.
+constexpr int32_t kSendFailed = -1;
+
+// DxControlCreateStaticCombox: a static combo set up (ID, size, place, visibility, the items of
+// the items string: runs of CR and LF separate them) and appended to the manager's controls.
+// Null, with nothing made, when there is no current font or its rows would have no height. Out
+// of memory (or a list too long) propagates and leaves no combo behind.
+CTavroStaticCombox* CreateStaticCombox(TavroControlManager& manager, int32_t id, int32_t x,
+                                       int32_t y, int32_t width, int32_t height, int32_t visible,
+                                       const char* items);
+
+}  // namespace tavro
