@@ -203,6 +203,19 @@ void* TAVRO_API DxControlCreateEdit(int id, int x, int y, int width, int height,
 void* TAVRO_API DxControlCreateStaticCombox(int id, int x, int y, int width, int height,
                                             int visible, const char* items);
 
+/* Makes an editable combo box: an edit box of (width - height) x height at (x, y) whose text
+ * the user types (as DxControlCreateEdit's, input method included), an arrow button, the
+ * height x height square at its right end, and a drop-down list under both, as wide as the
+ * combo, rows as high as the current font. items holds the choices as for
+ * DxControlCreateStaticCombox. The button opens the list; a click on a row, or Up and Down
+ * (list open or not), replaces the whole text with that item (selected) and closes the list;
+ * Escape closes an open list, and losing the focus closes it with the text kept as typed. Typing
+ * does not search the list. The text starts empty; read and set it as an edit box's. Returns an
+ * opaque non-null handle, or null without a context, without a current font (or one whose rows
+ * would have no height), or without memory; then nothing is made. */
+void* TAVRO_API DxControlCreateEditCombox(int id, int x, int y, int width, int height,
+                                          int visible, const char* items);
+
 /* Sends a command (TAVRO_CMD_*) with its value to the control with this ID. Returns 0 when done,
  * TAVRO_SEND_UNSUPPORTED, TAVRO_SEND_NO_CONTROL, or TAVRO_SEND_FAILED; 0 without a context. */
 int TAVRO_API DxControlSendHandle(int id, int code, intptr_t value);
