@@ -105,8 +105,8 @@ int32_t CTavroTriangleButton::Layout() {
     CTavroControl::Layout();
     LayoutFace(rect, style.inset, press.pressed != 0, &faceRect, &innerRect);
     // The arrow's box is a fifth in from each side of the face, so it moves with the face.
-    const int32_t dx = Add32(faceRect.right, -faceRect.left) / 5;
-    const int32_t dy = Add32(faceRect.bottom, -faceRect.top) / 5;
+    const int32_t dx = Diff32(faceRect.right, faceRect.left) / 5;
+    const int32_t dy = Diff32(faceRect.bottom, faceRect.top) / 5;
     arrowRect = Rect{Add32(faceRect.left, dx), Add32(faceRect.top, dy), Add32(faceRect.right, -dx),
                      Add32(faceRect.bottom, -dy)};
     return 1;
@@ -116,8 +116,8 @@ void CTavroTriangleButton::Draw(float) {
     D2DRAW& context = *manager->owner;
     DrawFace(context, rect, faceRect, innerRect, z, style);
     const HResult hr = context.GFillRect(
-        arrowRect.left, arrowRect.top, z, Add32(arrowRect.right, -arrowRect.left),
-        Add32(arrowRect.bottom, -arrowRect.top), press.pressed ? arrowPressedColor : arrowColor);
+        arrowRect.left, arrowRect.top, z, Diff32(arrowRect.right, arrowRect.left),
+        Diff32(arrowRect.bottom, arrowRect.top), press.pressed ? arrowPressedColor : arrowColor);
     // Only the quad just queued may be bent into the arrow: a failed queue leaves every quad as
     // it is.
     QuadCorners* c = Failed(hr) ? nullptr : context.batch.LastQuad();

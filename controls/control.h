@@ -67,6 +67,10 @@ constexpr float kZPinned = 0.2f;
 inline int32_t Add32(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
+// a - b the same way (negating b first would overflow for the smallest int).
+inline int32_t Diff32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 
 class CTavroControl {
   public:

@@ -20,7 +20,7 @@ void LayoutFace(const Rect& rect, int32_t inset, bool pushed, Rect* face, Rect* 
 }
 
 void FillRect(D2DRAW& context, const Rect& r, float z, uint32_t colour) {
-    context.GFillRect(r.left, r.top, z, Add32(r.right, -r.left), Add32(r.bottom, -r.top), colour);
+    context.GFillRect(r.left, r.top, z, Diff32(r.right, r.left), Diff32(r.bottom, r.top), colour);
 }
 
 void FillOutside(D2DRAW& context, const Rect& outer, const Rect& hole, float z, uint32_t colour) {

@@ -35,9 +35,9 @@ int32_t CTavroVScrollBar::Layout() {
     upButton->SetSize(w, w);
     upButton->SetPosition(rect.left, rect.top);
     downButton->SetSize(w, w);
-    downButton->SetPosition(rect.left, Add32(rect.bottom, -w));
+    downButton->SetPosition(rect.left, Diff32(rect.bottom, w));
     // The track is what lies between the two square arrows.
-    trackRect = Rect{rect.left, Add32(rect.top, w), rect.right, Add32(rect.bottom, -w)};
+    trackRect = Rect{rect.left, Add32(rect.top, w), rect.right, Diff32(rect.bottom, w)};
     UpdateThumb();
     return 1;
 }
@@ -45,14 +45,23 @@ int32_t CTavroVScrollBar::Layout() {
 int32_t CTavroVScrollBar::UpdateThumb() {
     const int64_t h = TrackHeight();
     if (range < 1) {
-        // Nothing to scroll: no division by the range, the thumb is the whole track.
         position = 0;
-        thumbRect = trackRect;
     } else {
         if (int64_t{position} + page > range)
             position = Clamp32(int64_t{range} - page);
         if (position < 0)
             position = 0;
+    }
+    // During a drag the thumb stays under the pointer: an owner that lays itself out again as
+    // the position moves (the popup list does) would otherwise snap it to each new position,
+    // and the thumb would run ahead of the pointer by up to half an item at every change. The
+    // release snaps it.
+    if (dragging())
+        return 1;
+    if (range < 1) {
+        // Nothing to scroll: no division by the range, the thumb is the whole track.
+        thumbRect = trackRect;
+    } else {
         const int64_t top = trackRect.top + int64_t{position} * h / range;
         const int64_t bottom = trackRect.top + (int64_t{position} + page) * h / range;
         thumbRect = Rect{trackRect.left, Clamp32(top), trackRect.right, Clamp32(bottom)};

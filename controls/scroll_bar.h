@@ -36,9 +36,10 @@ class CTavroVScrollBar : public CTavroControl {
     // From the arrows: their clicks move the position by one; presses and releases pass on.
     void OnNotify(int32_t senderId, int32_t code) override;
 
-    // Clamps the position into 0 .. max(0, range - page) and places the thumb. A range below 1
-    // (nothing to scroll) gives position 0 and a thumb filling the track; a track without height
-    // an empty thumb that is neither drawn nor hit. Returns 1.
+    // Clamps the position into 0 .. max(0, range - page) and places the thumb (except during a
+    // drag, where the thumb follows the pointer until the release). A range below 1 (nothing to
+    // scroll) gives position 0 and a thumb filling the track; a track without height an empty
+    // thumb that is neither drawn nor hit. Returns 1.
     virtual int32_t UpdateThumb();
     virtual void SetNotifyTarget(CTavroControl* newTarget, int32_t code);
     virtual void SetRange(int32_t n);
@@ -73,7 +74,7 @@ class CTavroVScrollBar : public CTavroControl {
   private:
     void Notify(int32_t senderId, int32_t code);
     void DragTo(int32_t px, int32_t py);
-    int32_t TrackHeight() const { return Add32(trackRect.bottom, -trackRect.top); }
+    int32_t TrackHeight() const { return Diff32(trackRect.bottom, trackRect.top); }
 };
 
 }  // namespace tavro

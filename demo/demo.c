@@ -2,7 +2,9 @@
  * Tavro demo: a host program that owns its window and calls the library through its import
  * library, as a game would. Options: "--seconds N" closes it after N seconds, "--screenshot FILE"
  * saves a frame (.png or .bmp) shortly before it closes. A second in, the demo clicks its own
- * "next scene" button, so an unattended run shows the second scene.
+ * "next scene" button and picks a colour scheme with the Down key, and shortly before the
+ * screenshot it opens the scheme list, so an unattended run shows the second scene, the chosen
+ * colours and the open list.
  */
 #include <math.h>
 #include <stdio.h>
@@ -16,6 +18,7 @@
 #define DEMO_HEIGHT 480
 #define TIMER_QUIT 1
 #define TIMER_CLICK 2
+#define TIMER_OPEN_LIST 3
 #define ORB_SLOT 0
 #define ORB_COUNT 24
 
@@ -27,11 +30,50 @@
 #define BUTTON_W 180
 #define BUTTON_H 32
 
+/* The colour scheme combo: its text is the scheme's name, read back every frame. */
+#define ID_COLOURS 103
+#define COMBO_X 402
+#define COMBO_W 216
+
 /* What the buttons change: the path the orbs follow, and whether the additive ones spin. */
 static int scene;
 static int spinning = 1;
 static const char* const sceneNames[] = {"Scene 1/3: Lissajous", "Scene 2/3: ring",
                                          "Scene 3/3: grid"};
+
+/* The schemes, one item per line, in code page 932: "ブルー Blue", "グリーン Green",
+ * "レッド Red" and "海の青 sea blue" mix Shift-JIS and ASCII. */
+static const char* const schemeNames[] = {
+    "Rainbow",
+    "\x83\x75\x83\x8b\x81\x5b Blue",
+    "\x83\x4f\x83\x8a\x81\x5b\x83\x93 Green",
+    "\x83\x8c\x83\x62\x83\x68 Red",
+    "Night",
+    "Grey",
+    "Sunset",
+    "\x8a\x43\x82\xcc\x90\xc2 sea blue",
+};
+#define SCHEME_COUNT 8
+/* The colour each scheme pulses around (the rainbow cycles through the hues instead). */
+static const int schemeColours[SCHEME_COUNT][3] = {
+    {0, 0, 0},    {20, 40, 120}, {20, 90, 40},  {110, 30, 30},
+    {10, 10, 36}, {64, 64, 64},  {120, 60, 20}, {10, 70, 100},
+};
+
+/* The scheme the combo shows: its text, read as a host reads a combo's choice. */
+static int CurrentScheme(void) {
+    char text[64];
+    int length = DxControlSendHandle(ID_COLOURS, TAVRO_CMD_GET_TEXT_LENGTH, 0);
+    int i;
+    if (length <= 0 || length >= (int)sizeof text)
+        return 0;
+    DxControlSendHandle(ID_COLOURS, TAVRO_CMD_GET_TEXT, (intptr_t)text);
+    for (i = 0; i < SCHEME_COUNT; ++i) {
+        if (strcmp(text, schemeNames[i]) == 0)
+            return i;
+    }
+    return 0;
+}
 
 /* Click targets, hit-tested with the library's rectangle exports. */
 static const RECT targets[] = {
@@ -73,6 +115,13 @@ static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARA
                                     (intptr_t)(spinning ? "Spin: on" : "Spin: off"));
             }
             return 0;
+        case WM_USER:
+            /* After the scene button's click has been handled: the focus to the combo, and Down
+             * twice (the combo shows the next item at once, list open or not). */
+            DxControlSetActiveID(ID_COLOURS);
+            PostMessageA(window, WM_KEYDOWN, VK_DOWN, 1);
+            PostMessageA(window, WM_KEYDOWN, VK_DOWN, 1);
+            return 0;
         case WM_LBUTTONDOWN: {
             POINT pt;
             pt.x = (short)LOWORD(lParam);
@@ -84,11 +133,22 @@ static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARA
             if (wParam == TIMER_QUIT)
                 DestroyWindow(window);
             if (wParam == TIMER_CLICK) {
-                /* Unattended, the demo clicks its own scene button, as a user would. */
+                /* Unattended, the demo clicks its own scene button, as a user would, then picks
+                 * the third colour scheme with the keyboard. */
                 LPARAM at = MAKELPARAM(NEXT_X + BUTTON_W / 2, NEXT_Y + BUTTON_H / 2);
                 KillTimer(window, TIMER_CLICK);
                 PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
                 PostMessageA(window, WM_LBUTTONUP, 0, at);
+                PostMessageA(window, WM_USER, 0, 0);
+            }
+            if (wParam == TIMER_OPEN_LIST) {
+                /* The scheme list opened by its button, the pointer over its fourth row. */
+                LPARAM button = MAKELPARAM(COMBO_X + COMBO_W - BUTTON_H / 2, NEXT_Y + BUTTON_H / 2);
+                LPARAM row = MAKELPARAM(COMBO_X + 60, NEXT_Y + BUTTON_H + 1 + 3 * 20 + 10);
+                KillTimer(window, TIMER_OPEN_LIST);
+                PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, button);
+                PostMessageA(window, WM_LBUTTONUP, 0, button);
+                PostMessageA(window, WM_MOUSEMOVE, 0, row);
             }
             return 0;
         case WM_DESTROY:
@@ -171,11 +231,18 @@ static void DrawLines(DWORD ms) {
     DxGMode(0, 0);
 }
 
-/* The clear colour of a frame: a slow cycle through the hues. */
-static void FrameColour(DWORD ms, int* r, int* g, int* b) {
+/* The clear colour of a frame: a slow cycle through the hues, or the scheme's colour pulsing. */
+static void FrameColour(DWORD ms, int scheme, int* r, int* g, int* b) {
     int phase = (int)((ms / 8u) % 768u);
     int up = phase % 256;
     int down = 255 - up;
+    if (scheme > 0 && scheme < SCHEME_COUNT) {
+        int pulse = 80 + (phase < 384 ? phase : 767 - phase) / 8; /* 80 .. 127 */
+        *r = schemeColours[scheme][0] * pulse / 100;
+        *g = schemeColours[scheme][1] * pulse / 100;
+        *b = schemeColours[scheme][2] * pulse / 100;
+        return;
+    }
     if (phase < 256) {
         *r = down, *g = up, *b = 0;
     } else if (phase < 512) {
@@ -238,7 +305,19 @@ int main(int argc, char** argv) {
      * lines' font current.) */
     DxControlCreateButton(ID_NEXT_SCENE, NEXT_X, NEXT_Y, BUTTON_W + 40, BUTTON_H, 1, sceneNames[0]);
     DxControlCreateButton(ID_SPIN, NEXT_X + BUTTON_W + 56, NEXT_Y, 130, BUTTON_H, 1, "Spin: on");
+    {
+        /* The colour schemes, one per line, in a static combo: the host reads its text. */
+        char items[256] = "";
+        for (i = 0; i < SCHEME_COUNT; ++i) {
+            strcat(items, schemeNames[i]);
+            strcat(items, "\r\n");
+        }
+        DxControlCreateStaticCombox(ID_COLOURS, COMBO_X, NEXT_Y, COMBO_W, BUTTON_H, 1, items);
+        DxControlSendHandle(ID_COLOURS, TAVRO_CMD_SET_TEXT, (intptr_t)schemeNames[0]);
+    }
     SetTimer(window, TIMER_CLICK, 1000u, NULL);
+    if (seconds > 3)
+        SetTimer(window, TIMER_OPEN_LIST, (UINT)seconds * 1000u - 2500u, NULL);
 
     /* A click in the middle of the second target, as if the player had made it. */
     centre.x = 320;
@@ -265,7 +344,7 @@ int main(int argc, char** argv) {
             printf("demo: screenshot %s: %d\n", screenshot, DxSaveScreenshot(screenshot));
             shotTaken = 1;
         }
-        FrameColour(now, &r, &g, &b);
+        FrameColour(now, CurrentScheme(), &r, &g, &b);
         DxStartDraw(r, g, b);
         DrawScene(now);
         DrawLines(now);

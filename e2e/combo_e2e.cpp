@@ -256,4 +256,47 @@ COMBO_TEST(ComboThumbDragAndArrowClicksScrollTheList) {
     E2E_CHECK(!scene.ListOpen());
 }
 
+// The cell height GDI gives the test font asked for by a cell height of `cell` pixels, as the
+// library asks for it.
+int CellHeightOf(int cell) {
+    HFONT font =
+        CreateFontA(cell, 0, 0, 0, 0, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_ONLY_PRECIS,
+                    CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH | FF_MODERN, "IPAGothic");
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return tm.tmHeight;
+}
+
+// A font selected with a negative height (a cell height) gives rows of its cell height; without
+// a current font nothing is made.
+E2E_TEST(ComboRowsOfACellHeightAndNoComboWithoutAFont) {
+    ComboExports c;
+    if (!c.ok())
+        return;
+    e2e::TestWindow w(1024, 768);
+    c.init(w.hwnd(), 1024, 768, 0);
+    E2E_CHECK(c.combo(kId, 40, 30, 160, 22, 1, kItems) == nullptr);
+    E2E_CHECK_EQ(c.send(kId, TAVRO_CMD_GET_TEXT_LENGTH, 0), TAVRO_SEND_NO_CONTROL);
+    c.setFont("IPAGothic", -20, 0);
+    E2E_CHECK(c.combo(kId, 40, 30, 160, 22, 1, kItems) != nullptr);
+    SendMessageA(w.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kButtonX, kButtonY));
+    SendMessageA(w.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(kButtonX, kButtonY));
+    const e2e::Image image = c.Capture(0, 0, 0);
+    if (!image.empty()) {
+        int rows = 0;
+        for (int y = 52; y < 198; ++y)
+            rows += Near(image.At(kRowX, y) & 0xFFFFFF, kHighlight) ? 1 : 0;
+        const int cell = CellHeightOf(20);
+        E2E_CHECK(cell > 0);
+        E2E_CHECK_EQ(rows, cell);
+    }
+    E2E_CHECK(!image.empty());
+    c.coda();
+}
+
 }  // namespace

@@ -6,7 +6,6 @@
 #include "controls/manager.h"
 #include "draw/context.h"
 #include "lists/items.h"
-#include "lists/static_combo.h"
 #include "text/text_draw.h"
 
 namespace tavro {
@@ -91,25 +90,14 @@ int32_t CTavroEditableCombox::OnMouse(uint32_t message, int32_t px, int32_t py, 
 }
 
 int32_t CTavroEditableCombox::OnKey(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == kWmKeyDown) {
-        switch (wParam) {
-            case kVkUp:
-                popup->SelectPrevious();  // the popup tells us the row: the text changes at once
-                return 1;
-            case kVkDown:
-                popup->SelectNext();
-                return 1;
-            case kVkEscape:
-                if (listOpen()) {
-                    CloseList();
-                    return 1;
-                }
-                break;  // the edit box's
-            default:
-                break;
-        }
+    // Up and Down choose a row (the popup tells us which: the text changes at once).
+    if (popup->OnSelectionKey(message, wParam))
+        return 1;
+    if (message == kWmKeyDown && wParam == kVkEscape && listOpen()) {
+        CloseList();
+        return 1;
     }
-    return CTavroIMEAssistEditControl::OnKey(message, wParam, lParam);
+    return CTavroIMEAssistEditControl::OnKey(message, wParam, lParam);  // Escape included
 }
 
 void CTavroEditableCombox::OnNotify(int32_t, int32_t code) {

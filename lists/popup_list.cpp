@@ -212,6 +212,18 @@ void CTavroPopupListBox::SelectPrevious() {
     Notify(notifyCode);
 }
 
+bool CTavroPopupListBox::OnSelectionKey(uint32_t message, uintptr_t virtualKey) {
+    if (message != kWmKeyDown)
+        return false;
+    if (virtualKey == kVkUp)
+        SelectPrevious();
+    else if (virtualKey == kVkDown)
+        SelectNext();
+    else
+        return false;
+    return true;
+}
+
 const char* CTavroPopupListBox::CurrentText() const {
     return currentIndex >= 0 && currentIndex < items.Count() ? items.Text(currentIndex) : "";
 }

@@ -65,7 +65,7 @@ int32_t CTavroStaticCombox::Layout() {
     CTavroControl::Layout();
     // The square at the right end belongs to the button.
     textBoxRect = rect;
-    textBoxRect.right = Add32(rect.right, -Add32(rect.bottom, -rect.top));
+    textBoxRect.right = Diff32(rect.right, Diff32(rect.bottom, rect.top));
     innerTextRect =
         Rect{Add32(textBoxRect.left, frameWidth), Add32(textBoxRect.top, frameWidth),
              Add32(textBoxRect.right, -frameWidth), Add32(textBoxRect.bottom, -frameWidth)};
@@ -141,23 +141,13 @@ int32_t CTavroStaticCombox::OnMouse(uint32_t message, int32_t px, int32_t py, ui
 }
 
 int32_t CTavroStaticCombox::OnKey(uint32_t message, uintptr_t wParam, intptr_t) {
-    if (message != kWmKeyDown)
-        return 0;
-    switch (wParam) {
-        case kVkUp:
-            popup->SelectPrevious();  // the popup tells us the row: the text changes at once
-            return 1;
-        case kVkDown:
-            popup->SelectNext();
-            return 1;
-        case kVkEscape:
-            if (!listOpen())
-                return 0;  // the host may want it
-            CloseList();
-            return 1;
-        default:
-            return 0;
-    }
+    // Up and Down: the popup tells us the new row, so the text changes at once.
+    if (popup->OnSelectionKey(message, wParam))
+        return 1;
+    if (message != kWmKeyDown || wParam != CTavroPopupListBox::kVkEscape || !listOpen())
+        return 0;  // Escape with the list closed is the host's
+    CloseList();
+    return 1;
 }
 
 void CTavroStaticCombox::OnNotify(int32_t, int32_t code) {

@@ -17,10 +17,6 @@ namespace tavro {
 
 struct FONTTEXSET;
 
-// The codes a combo gives its children: the popup's (a row was chosen) and the button's (click).
-constexpr int32_t kNotifyRowChosen = 65;
-constexpr int32_t kNotifyButtonClicked = 64;
-
 class CTavroStaticCombox : public CTavroControl {
   public:
     explicit CTavroStaticCombox(TavroControlManager* manager);

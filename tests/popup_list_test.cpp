@@ -67,6 +67,15 @@ TEST_F(PopupTest, HeightSnapsToWholeRows) {
     }
 }
 
+TEST_F(PopupTest, AHeightOfTwoBordersHoldsNoRowAndNoInnerArea) {
+    CTavroPopupListBox* popup = Popup(3, 2);
+    EXPECT_EQ(popup->rowCount, 0);
+    Send(tavro::kWmMouseMove, 120, 51);
+    EXPECT_EQ(popup->currentIndex, 0);
+    EXPECT_EQ(EdgesOf(popup->highlightRect), Edges(0, 0, 0, 0));
+    EXPECT_TRUE(tavro::test::Textured(Frame()).empty());
+}
+
 TEST_F(PopupTest, ConstructionLaysOutOneRow) {
     CTavroPopupListBox popup(Manager());
     EXPECT_EQ(popup.GetHeight(), 18);
@@ -171,6 +180,27 @@ TEST_F(PopupTest, AScrollBarArrowClickIsReportedAsReleasesAndScrollsTheHighlight
     EXPECT_EQ(popup->activeChild, nullptr);
     // Laid out again: row 0 is scrolled out of view.
     EXPECT_EQ(EdgesOf(popup->highlightRect), Edges(0, 0, 0, 0));
+}
+
+// The popup lays itself out again at every position the drag reaches; the thumb still follows
+// the pointer pixel by pixel, and snaps only at the release.
+TEST_F(PopupTest, ItsThumbFollowsThePointerPixelByPixel) {
+    CTavroPopupListBox* popup = Popup(30);  // track 66 .. 180 (114 px), thumb 66 .. 100
+    Send(tavro::kWmLButtonDown, 188, 70);
+    ASSERT_TRUE(popup->scrollBar->dragging());
+    int layouts = 0;
+    for (int k = 1; k <= 40; ++k) {
+        const int32_t before = popup->ScrollPos();
+        Send(tavro::kWmMouseMove, 188, 70 + k);
+        EXPECT_EQ(popup->scrollBar->thumbRect.top, 66 + k) << k;
+        EXPECT_EQ(popup->ScrollPos(), (k * 30 + 57) / 114) << k;
+        layouts += popup->ScrollPos() != before ? 1 : 0;
+    }
+    EXPECT_EQ(layouts, 11);  // each one reported to the owner as a release, and laid out
+    EXPECT_EQ(owner.heard.size(), 11u);
+    Send(tavro::kWmLButtonUp, 188, 110);
+    EXPECT_EQ(popup->ScrollPos(), 11);
+    EXPECT_EQ(popup->scrollBar->thumbRect.top, 66 + 11 * 114 / 30);
 }
 
 TEST_F(PopupTest, AfterATrackClickHoverWaitsForTheNextPressInTheList) {

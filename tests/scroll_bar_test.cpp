@@ -164,6 +164,11 @@ TEST_F(ScrollBarTest, ArrowClicksMoveByOneAndPassTheArrowsNotificationsOn) {
     Click(108, 90);
     EXPECT_EQ(full->GetScrollPos(), 0);
     EXPECT_EQ(owner.heard, Heard({{0, 16}, {0, 17}, {0, 66}}));
+    // The thumb fills the track: a click there is a drag that goes nowhere.
+    owner.heard.clear();
+    Click(108, 50);
+    EXPECT_EQ(full->GetScrollPos(), 0);
+    EXPECT_EQ(owner.heard, Heard({{5, 17}}));
 }
 
 TEST_F(ScrollBarTest, ThumbFollowsThePointerAndTheReleaseSnapsIt) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ using tavro::test::Edges;
 using tavro::test::EdgesOf;
 using tavro::test::Fill;
 using tavro::test::kHostResult;
+using Vk = tavro::CTavroPopupListBox;  // the lists' virtual keys
 
 constexpr const char* kItems = "red\r\ngreen\nblue\n\n\x90\xc2\r\n";  // 青 (blue) last
 
@@ -152,10 +154,10 @@ TEST_F(StaticComboTest, UpAndDownChangeTheTextAtOnceOpenOrNot) {
         bool openFirst;
         const char* text;
     } steps[] = {
-        {tavro::kVkDown, false, "green"},  // relative to index 0, never opened
-        {tavro::kVkUp, false, "red"},       {tavro::kVkUp, false, "red"},  // kept at the first
-        {tavro::kVkDown, true, "green"},    {tavro::kVkDown, false, "blue"},
-        {tavro::kVkDown, true, "\x90\xc2"}, {tavro::kVkDown, false, "\x90\xc2"},  // the last
+        {Vk::kVkDown, false, "green"},  // relative to index 0, never opened
+        {Vk::kVkUp, false, "red"},       {Vk::kVkUp, false, "red"},  // kept at the first
+        {Vk::kVkDown, true, "green"},    {Vk::kVkDown, false, "blue"},
+        {Vk::kVkDown, true, "\x90\xc2"}, {Vk::kVkDown, false, "\x90\xc2"},  // the last
     };
     for (const Step& s : steps) {
         if (s.openFirst)
@@ -166,12 +168,12 @@ TEST_F(StaticComboTest, UpAndDownChangeTheTextAtOnceOpenOrNot) {
     }
     EXPECT_EQ(HostGot(tavro::kWmKeyDown), 0u);
     // Other key messages are not the combo's.
-    EXPECT_EQ(Key(tavro::kVkDown, tavro::kWmKeyUp), kHostResult);
+    EXPECT_EQ(Key(Vk::kVkDown, tavro::kWmKeyUp), kHostResult);
     EXPECT_EQ(Key('A'), kHostResult);
 
     CTavroStaticCombox* empty = Make(nullptr, 2);
     DxControlSetActiveID(2);
-    Key(tavro::kVkDown);
+    Key(Vk::kVkDown);
     EXPECT_EQ(Text(2), "");
     EXPECT_EQ(empty->popup->currentIndex, -1);
 }
@@ -179,14 +181,39 @@ TEST_F(StaticComboTest, UpAndDownChangeTheTextAtOnceOpenOrNot) {
 TEST_F(StaticComboTest, EscapeClosesOnlyAnOpenList) {
     CTavroStaticCombox* combo = Make();
     DxControlSetActiveID(1);
-    EXPECT_EQ(Key(tavro::kVkEscape), kHostResult);  // closed: not consumed, the host gets it
+    EXPECT_EQ(Key(Vk::kVkEscape), kHostResult);  // closed: not consumed, the host gets it
     EXPECT_EQ(HostGot(tavro::kWmKeyDown), 1u);
     combo->OpenList();
     combo->SetText("kept");
-    EXPECT_EQ(Key(tavro::kVkEscape), 0);
+    EXPECT_EQ(Key(Vk::kVkEscape), 0);
     EXPECT_FALSE(combo->listOpen());
     EXPECT_EQ(Text(), "kept");
     EXPECT_EQ(HostGot(tavro::kWmKeyDown), 1u);
+}
+
+// The open list lies over a button made after the combo: it is drawn in front of it and takes
+// the clicks that fall on both.
+TEST_F(StaticComboTest, TheOpenListCoversOtherControls) {
+    CTavroStaticCombox* combo = Make();
+    DxControlCreateButton(9, 10, 60, 100, 40, 1, "under");
+    Click(100, 40);
+    ASSERT_TRUE(combo->listOpen());
+    float nearestButton = 1, farthestList = 0;
+    for (const DrawnQuad& q : Frame()) {
+        const float z = q.v[0].z;
+        if (z >= 0.2f && z < 0.25f)
+            farthestList = std::max(farthestList, z);
+        else if (z >= 0.6f)
+            nearestButton = std::min(nearestButton, z);
+    }
+    EXPECT_LT(farthestList, nearestButton);
+    Send(tavro::kWmMouseMove, 40, 51 + 16 + 8);  // row 1, over the button
+    Click(40, 51 + 16 + 8);
+    EXPECT_EQ(Text(), "green");
+    EXPECT_TRUE(fake->windows.posted.empty());
+    // Closed, the button is reachable again.
+    Click(40, 80);
+    EXPECT_EQ(fake->windows.posted.size(), 1u);
 }
 
 TEST_F(StaticComboTest, LosingTheFocusClosesTheList) {
@@ -321,6 +348,35 @@ TEST_F(StaticComboTest, AWheelOverTheOpenListScrollsItThreeRows) {
     EXPECT_EQ(combo->popup->ScrollPos(), 3);
 }
 
+// Host sizes and places anywhere in the int range: laid out, drawn, clicked, opened and scrolled
+// without overflow (the sanitized build checks).
+TEST_F(StaticComboTest, ExtremeSizesAndPlacesAreHandled) {
+    const int32_t big = INT32_MAX, small = INT32_MIN;
+    struct Case {
+        int32_t x, y, width, height;
+    } cases[] = {{0, 0, 0, 0},          {10, 10, -50, -20},       {10, 10, 20, 100},
+                 {big, big, big, big},  {small, small, big, big}, {0, 0, small, small},
+                 {big - 5, 0, 100, 20}, {-100, -100, 50, 20}};
+    int id = 1;
+    for (const Case& c : cases) {
+        ASSERT_NE(DxControlCreateStaticCombox(id, c.x, c.y, c.width, c.height, 1, kItems), nullptr);
+        CTavroStaticCombox* combo = Combo(id);
+        combo->SetText("a long text that does not fit anywhere");
+        Frame();
+        combo->OpenList();
+        combo->popup->scrollBar->SetScrollPos(big);
+        Frame();
+        Click(5, 5);
+        Send(tavro::kWmMouseWheel, 5, 5, uintptr_t{0xFF88} << 16);
+        combo->OnMouse(tavro::kWmLButtonDown, combo->x, combo->y, 0, 0);
+        combo->OnMouse(tavro::kWmMouseMove, big, small, 0, 0);
+        combo->OnMouse(tavro::kWmLButtonUp, small, big, 0, 0);
+        EXPECT_EQ(DxControlSendHandle(id, TAVRO_CMD_DESTROY, 0), 0);
+        EXPECT_EQ(Manager()->captured, nullptr) << id;
+        ++id;
+    }
+}
+
 TEST_F(StaticComboTest, CreationNeedsAFontWithRows) {
     // A cell height asked for (negative) or the default size (0): the rows use the cell height.
     DxSetFont("face", -20, 0);
@@ -346,6 +402,25 @@ TEST(StaticComboWithoutFontTest, CreationWithoutAFontMakesNothing) {
     EXPECT_EQ(DxControlSendHandle(1, TAVRO_CMD_GET_TEXT_LENGTH, 0), TAVRO_SEND_NO_CONTROL);
     DxCoda();
     EXPECT_EQ(DxControlCreateStaticCombox(1, 0, 0, 100, 20, 1, kItems), nullptr);  // no context
+}
+
+// Up or Down reaching the combo while the list is pressed (the manager swallows keys during a
+// capture, so only a direct call can do it): the row is chosen, the list closes and its press
+// ends with the capture.
+TEST_F(StaticComboTest, UpOrDownDuringAListPressEndsIt) {
+    CTavroStaticCombox* combo = Make();
+    Click(100, 40);
+    Send(tavro::kWmLButtonDown, 40, 60);
+    ASSERT_EQ(Manager()->captured, combo->popup.get());
+    EXPECT_EQ(Key(Vk::kVkDown), 0);  // swallowed
+    EXPECT_TRUE(combo->listOpen());
+    EXPECT_EQ(combo->OnKey(tavro::kWmKeyDown, Vk::kVkDown, 0), 1);
+    EXPECT_FALSE(combo->listOpen());
+    EXPECT_EQ(Text(), "green");
+    EXPECT_EQ(Manager()->captured, nullptr);
+    EXPECT_EQ(fake->windows.capture, nullptr);
+    EXPECT_EQ(Send(tavro::kWmLButtonUp, 40, 60), kHostResult);
+    EXPECT_EQ(Text(), "green");
 }
 
 // A press on each part, then the combo goes: no capture and no pointer to a part survives.
