@@ -1,8 +1,6 @@
 #include "edit/edit_control.h"
 
 #include <cstring>
-#include <limits>
-#include <new>
 
 #include "controls/face.h"
 #include "controls/manager.h"
@@ -100,14 +98,7 @@ int32_t CTavroPlainEditControl::CaretX() const {
 // ---- editing ----------------------------------------------------------------------------------
 
 void CTavroPlainEditControl::SetEditText(const char* text) {
-    if (!text)
-        text = "";
-    const size_t n = std::strlen(text);
-    if (n >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw std::bad_alloc();
-    buffer.Reserve(static_cast<int32_t>(n) + 1);  // the old text stays if this fails
-    buffer.DeleteRange(0, buffer.End());
-    buffer.InsertText(0, text);
+    buffer.SetText(text);  // the old text stays if this fails
     firstVisible = 0;
     anchor = 0;
     SetCaret(buffer.End());

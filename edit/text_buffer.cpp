@@ -16,11 +16,6 @@ CTavroTextBufferWithCaret::CTavroTextBufferWithCaret(const CodePage& cp, FONTTEX
 
 CTavroTextBufferWithCaret::~CTavroTextBufferWithCaret() = default;
 
-void CTavroTextBufferWithCaret::Reserve(int32_t n) {
-    if (n > 0)
-        Grow(static_cast<size_t>(n));
-}
-
 void CTavroTextBufferWithCaret::Grow(size_t bytes) {
     if (data_.capacity() >= bytes && widths_.capacity() >= bytes && trail_.capacity() >= bytes)
         return;
@@ -83,6 +78,15 @@ int32_t CTavroTextBufferWithCaret::InsertText(int32_t pos, const char* text) {
         pos = End();
     Splice(pos, text, n);
     return static_cast<int32_t>(n);
+}
+
+void CTavroTextBufferWithCaret::SetText(const char* text) {
+    // Made aside and swapped in: a glyph that cannot be made leaves the old text whole.
+    CTavroTextBufferWithCaret fresh(cp_, font_);
+    fresh.InsertText(0, text);
+    data_.swap(fresh.data_);
+    widths_.swap(fresh.widths_);
+    trail_.swap(fresh.trail_);
 }
 
 void CTavroTextBufferWithCaret::InsertByte(int32_t pos, uint8_t byte) {

@@ -38,13 +38,13 @@ class CTavroTextBufferWithCaret {
     int32_t WidthAt(int32_t pos) const { return widths_[static_cast<size_t>(pos)]; }
     FONTTEXSET* Font() const { return font_; }
 
-    // Makes room for a text of n bytes with its NUL; nothing changes when this throws.
-    void Reserve(int32_t n);
-
     // Inserts text (null: nothing) at pos; a pos outside the text appends. A lone lead byte at
     // the end of text is left out: it would pair with the character after it. Returns the bytes
     // inserted. Out of memory propagates with the text unchanged.
     int32_t InsertText(int32_t pos, const char* text);
+    // Replaces the whole text with text (null: the empty text), leaving out a trailing lone lead
+    // byte as InsertText does. Out of memory propagates with the old text unchanged.
+    void SetText(const char* text);
     // Inserts one byte at pos (0 <= pos <= End()). A lone lead byte pairs with the byte after it
     // until its trail byte is inserted behind it.
     void InsertByte(int32_t pos, uint8_t byte);
