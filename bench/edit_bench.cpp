@@ -6,13 +6,17 @@
 // only, whatever the text's length.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "controls/manager.h"
 #include "draw/context.h"
 #include "edit/ime_edit.h"
 #include "include/tavro.h"
 #include "platform/fake/fake_platform.h"
+#include "text/fonts.h"
+#include "text/text_draw.h"
 
 namespace {
 
@@ -191,6 +195,88 @@ void BM_DrawFocusedBoxAllSelected(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFocusedBox)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawFocusedBoxAllSelected)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// For comparison, typing as the text buffer would work taken literally: arrays regrown to the
+// exact size at every byte, the whole text re-measured after every insertion, the caret snapped
+// by a walk from the start, and the scroll loop summing from the first visible position at every
+// step. Each byte costs time in proportion to the text: typing N bytes costs N squared.
+class LiteralTyping {
+  public:
+    LiteralTyping(const tavro::CodePage& cp, tavro::FONTTEXSET& font, int32_t room)
+        : cp_(cp), font_(font), room_(room) {}
+
+    void Type(char c) {
+        // Exact-size growth and the move of the tail.
+        std::vector<char> data(text_.size() + 1);
+        std::copy(text_.begin(), text_.begin() + caret_, data.begin());
+        data[static_cast<size_t>(caret_)] = c;
+        std::copy(text_.begin() + caret_, text_.end(), data.begin() + caret_ + 1);
+        text_.swap(data);
+        // The whole text measured again.
+        widths_.assign(text_.size() + 1, 0);
+        MeasureAll();
+        // The caret snapped by a walk from the start, then the scroll loop.
+        const int32_t target = caret_ + 1;
+        int32_t p = 0;
+        while (p < target && p < End())
+            p += Size(p);
+        caret_ = target;
+        const int32_t e = Next(Next(caret_));
+        while (Sum(first_, e) > room_ && first_ < End())
+            first_ = Next(first_);
+    }
+    int32_t first() const { return first_; }
+
+  private:
+    void MeasureAll() {
+        for (int32_t i = 0; i < End(); i += Size(i))
+            widths_[static_cast<size_t>(i)] = font_.GetGlyph(Code(i))->advance;
+    }
+    int32_t End() const { return static_cast<int32_t>(text_.size()); }
+    int32_t Size(int32_t p) const {
+        return cp_.IsLeadByte(static_cast<uint8_t>(text_[static_cast<size_t>(p)])) && p + 1 < End()
+                   ? 2
+                   : 1;
+    }
+    uint16_t Code(int32_t p) const {
+        const auto lead = static_cast<uint8_t>(text_[static_cast<size_t>(p)]);
+        if (Size(p) == 1)
+            return lead;
+        return static_cast<uint16_t>(lead << 8 |
+                                     static_cast<uint8_t>(text_[static_cast<size_t>(p) + 1]));
+    }
+    int32_t Next(int32_t p) const { return p >= End() ? End() : p + Size(p); }
+    int64_t Sum(int32_t a, int32_t b) const {
+        int64_t s = 0;
+        for (int32_t i = a; i < b; ++i)
+            s += widths_[static_cast<size_t>(i)];
+        return s;
+    }
+
+    const tavro::CodePage& cp_;
+    tavro::FONTTEXSET& font_;
+    int32_t room_;
+    std::vector<char> text_;
+    std::vector<int32_t> widths_;
+    int32_t caret_ = 0;
+    int32_t first_ = 0;
+};
+
+void BM_LiteralTyping(benchmark::State& state) {
+    EditBench bench;
+    tavro::FONTTEXSET& font = *tavro::TextDrawOf(*tavro::CurrentContext())->CurrentFont();
+    const std::string text = MixedText(state.range(0));
+    int32_t first = 0;
+    for (auto _ : state) {
+        LiteralTyping literal(bench.fake.codePage, font, 292);
+        for (char c : text)
+            literal.Type(c);
+        first = literal.first();
+    }
+    PerCharacter(state, state.range(0));
+    state.counters["first_visible"] = first;
+}
+BENCHMARK(BM_LiteralTyping)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

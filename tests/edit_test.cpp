@@ -682,9 +682,14 @@ TEST_F(EditTest, DestroyDuringADragGivesTheCaptureBack) {
     EXPECT_EQ(fake->windows.GetWindowProc(window), &tavro::test::HostProc);
 }
 
-TEST_F(EditTest, CreateWithoutContextReturnsNull) {
+TEST_F(EditTest, CreateWithoutContextReturnsNullAndSaysSo) {
     DxCoda();
+    fake->debug.lines.clear();
     EXPECT_EQ(DxControlCreateEdit(1, 0, 0, 10, 10, 1), nullptr);
+    EXPECT_EQ(DxControlCreateEditCombox(1, 0, 0, 10, 10, 1, "a"), nullptr);
+    ASSERT_EQ(fake->debug.lines.size(), 2u);
+    EXPECT_EQ(fake->debug.lines[0], fake->debug.lines[1]);
+    EXPECT_EQ(fake->debug.lines[0].rfind("D2Draw", 0), 0u);  // the null-context message
 }
 
 }  // namespace
