@@ -29,6 +29,23 @@ constexpr uint32_t kWmMouseWheel = 0x020A;
 constexpr uint32_t kWmXButtonUp = 0x020C;
 constexpr uint32_t kWmMouseLast = 0x020D;  // WM_XBUTTONDBLCLK
 
+constexpr uint32_t kWmChar = 0x0102;
+constexpr uint32_t kWmWindowPosChanged = 0x0047;
+
+// Virtual-key codes (wParam of the key messages) the controls handle.
+constexpr uintptr_t kVkTab = 0x09;
+constexpr uintptr_t kVkShift = 0x10;
+constexpr uintptr_t kVkControl = 0x11;
+constexpr uintptr_t kVkEscape = 0x1B;
+constexpr uintptr_t kVkEnd = 0x23;
+constexpr uintptr_t kVkHome = 0x24;
+constexpr uintptr_t kVkLeft = 0x25;
+constexpr uintptr_t kVkUp = 0x26;
+constexpr uintptr_t kVkRight = 0x27;
+constexpr uintptr_t kVkDown = 0x28;
+constexpr uintptr_t kVkInsert = 0x2D;
+constexpr uintptr_t kVkDelete = 0x2E;
+
 // DxControlSendHandle commands.
 constexpr int32_t kCmdDestroy = 1;
 constexpr int32_t kCmdSetText = 3;

@@ -2,9 +2,10 @@
  * Tavro demo: a host program that owns its window and calls the library through its import
  * library, as a game would. Options: "--seconds N" closes it after N seconds, "--screenshot FILE"
  * saves a frame (.png or .bmp) shortly before it closes. A second in, the demo clicks its own
- * "next scene" button and picks a colour scheme with the Down key, and shortly before the
- * screenshot it opens the scheme list, so an unattended run shows the second scene, the chosen
- * colours and the open list.
+ * "next scene" button and picks a colour scheme with the Down key; two seconds in it types a
+ * Japanese name into the name box, and shortly before the screenshot it opens the city list and
+ * types a city, so an unattended run shows the second scene, the chosen colours, the name the
+ * scene greets, and an editable combo with its caret and its list open.
  */
 #include <math.h>
 #include <stdio.h>
@@ -19,6 +20,7 @@
 #define TIMER_QUIT 1
 #define TIMER_CLICK 2
 #define TIMER_OPEN_LIST 3
+#define TIMER_TYPE_NAME 4
 #define ORB_SLOT 0
 #define ORB_COUNT 24
 
@@ -34,6 +36,16 @@
 #define ID_COLOURS 103
 #define COMBO_X 402
 #define COMBO_W 216
+
+/* A name entry the scene greets, and an editable combo of cities (a city may be typed or
+ * chosen), under the buttons. */
+#define ID_NAME 104
+#define ID_CITY 105
+#define EDIT_Y 184
+#define EDIT_H 28
+#define NAME_W 200
+#define CITY_X 240
+#define CITY_W 160
 
 /* What the buttons change: the path the orbs follow, and whether the additive ones spin. */
 static int scene;
@@ -73,6 +85,36 @@ static int CurrentScheme(void) {
             return i;
     }
     return 0;
+}
+
+/* "東京 Tokyo", "大阪 Osaka", "名古屋 Nagoya", "札幌 Sapporo", one per line. */
+static const char kCities[] =
+    "\x93\x8c\x8b\x9e Tokyo\r\n\x91\xe5\x8d\xe3 Osaka\r\n"
+    "\x96\xbc\x8c\xc3\x89\xae Nagoya\r\n\x8e\x44\x96\x79 Sapporo";
+/* "タブロ", typed into the name box; "京都", typed into the city combo. */
+static const char kTypedName[] = "\x83\x5e\x83\x75\x83\x8d";
+static const char kTypedCity[] = "\x8b\x9e\x93\x73";
+
+/* Types text as the keyboard and the input method would: one WM_CHAR per byte, a two-byte
+ * character as its lead byte, then its trail byte. */
+static void TypeInto(HWND window, const char* text) {
+    for (; *text; ++text)
+        SendMessageA(window, WM_CHAR, (unsigned char)*text, 1);
+}
+
+/* The scene greets the player by the name in the box: "ようこそ、NAME さん". */
+static void DrawGreeting(void) {
+    char name[64];
+    char line[96];
+    int length = DxControlSendHandle(ID_NAME, TAVRO_CMD_GET_TEXT_LENGTH, 0);
+    if (length <= 0 || length >= (int)sizeof name)
+        return;
+    DxControlSendHandle(ID_NAME, TAVRO_CMD_GET_TEXT, (intptr_t)name);
+    snprintf(line, sizeof line, "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x41%s \x82\xb3\x82\xf1",
+             name);
+    DxGMode(1, 255);
+    DxPlainMes(line, NEXT_X, EDIT_Y + EDIT_H + 8, 0.05f, 255, 255, 200, 255);
+    DxGMode(0, 0);
 }
 
 /* Click targets, hit-tested with the library's rectangle exports. */
@@ -141,14 +183,22 @@ static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARA
                 PostMessageA(window, WM_LBUTTONUP, 0, at);
                 PostMessageA(window, WM_USER, 0, 0);
             }
+            if (wParam == TIMER_TYPE_NAME) {
+                /* A name typed into the focused name box. */
+                KillTimer(window, TIMER_TYPE_NAME);
+                DxControlSetActiveID(ID_NAME);
+                TypeInto(window, kTypedName);
+            }
             if (wParam == TIMER_OPEN_LIST) {
-                /* The scheme list opened by its button, the pointer over its fourth row. */
-                LPARAM button = MAKELPARAM(COMBO_X + COMBO_W - BUTTON_H / 2, NEXT_Y + BUTTON_H / 2);
-                LPARAM row = MAKELPARAM(COMBO_X + 60, NEXT_Y + BUTTON_H + 1 + 3 * 20 + 10);
+                /* The city list opened by its button (which focuses the combo), a city typed,
+                 * the pointer over the list's third row. */
+                LPARAM button = MAKELPARAM(CITY_X + CITY_W - EDIT_H / 2, EDIT_Y + EDIT_H / 2);
+                LPARAM row = MAKELPARAM(CITY_X + 60, EDIT_Y + EDIT_H + 1 + 2 * 20 + 10);
                 KillTimer(window, TIMER_OPEN_LIST);
-                PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, button);
-                PostMessageA(window, WM_LBUTTONUP, 0, button);
-                PostMessageA(window, WM_MOUSEMOVE, 0, row);
+                SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, button);
+                SendMessageA(window, WM_LBUTTONUP, 0, button);
+                TypeInto(window, kTypedCity);
+                SendMessageA(window, WM_MOUSEMOVE, 0, row);
             }
             return 0;
         case WM_DESTROY:
@@ -315,7 +365,11 @@ int main(int argc, char** argv) {
         DxControlCreateStaticCombox(ID_COLOURS, COMBO_X, NEXT_Y, COMBO_W, BUTTON_H, 1, items);
         DxControlSendHandle(ID_COLOURS, TAVRO_CMD_SET_TEXT, (intptr_t)schemeNames[0]);
     }
+    /* A name box and an editable combo of cities; the scene reads the name every frame. */
+    DxControlCreateEdit(ID_NAME, NEXT_X, EDIT_Y, NAME_W, EDIT_H, 1);
+    DxControlCreateEditCombox(ID_CITY, CITY_X, EDIT_Y, CITY_W, EDIT_H, 1, kCities);
     SetTimer(window, TIMER_CLICK, 1000u, NULL);
+    SetTimer(window, TIMER_TYPE_NAME, 2000u, NULL);
     if (seconds > 3)
         SetTimer(window, TIMER_OPEN_LIST, (UINT)seconds * 1000u - 2500u, NULL);
 
@@ -341,6 +395,8 @@ int main(int argc, char** argv) {
             break;
         now = GetTickCount() - start;
         if (screenshot && !shotTaken && (seconds <= 0 || now + 1000u >= (DWORD)seconds * 1000u)) {
+            /* End restarts the focused box's caret blink: the saved frame shows the caret. */
+            SendMessageA(window, WM_KEYDOWN, VK_END, 1);
             printf("demo: screenshot %s: %d\n", screenshot, DxSaveScreenshot(screenshot));
             shotTaken = 1;
         }
@@ -348,6 +404,7 @@ int main(int argc, char** argv) {
         DxStartDraw(r, g, b);
         DrawScene(now);
         DrawLines(now);
+        DrawGreeting();
         DxEndDraw();
         Sleep(15);
     }

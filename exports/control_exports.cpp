@@ -3,9 +3,11 @@
 // creation sits beside the control; the manager only routes.
 #include "controls/buttons.h"
 #include "controls/manager.h"
+#include "edit/ime_edit.h"
 #include "exports/boundary.h"
 #include "exports/context_access.h"
 #include "include/tavro.h"
+#include "lists/editable_combo.h"
 #include "lists/static_combo.h"
 
 using tavro::Guarded;
@@ -32,6 +34,15 @@ void* TAVRO_API DxControlCreateButton(int id, int x, int y, int width, int heigh
     });
 }
 
+void* TAVRO_API DxControlCreateEdit(int id, int x, int y, int width, int height, int visible) {
+    return Guarded<void*>(nullptr, [&]() -> void* {
+        tavro::TavroControlManager* manager = Manager();
+        if (!manager)
+            return nullptr;
+        return tavro::CreateEditControl(*manager, id, x, y, width, height, visible);
+    });
+}
+
 void* TAVRO_API DxControlCreateStaticCombox(int id, int x, int y, int width, int height,
                                             int visible, const char* items) {
     return Guarded<void*>(nullptr, [&]() -> void* {
@@ -39,6 +50,16 @@ void* TAVRO_API DxControlCreateStaticCombox(int id, int x, int y, int width, int
         if (!manager)
             return nullptr;
         return tavro::CreateStaticCombox(*manager, id, x, y, width, height, visible, items);
+    });
+}
+
+void* TAVRO_API DxControlCreateEditCombox(int id, int x, int y, int width, int height, int visible,
+                                          const char* items) {
+    return Guarded<void*>(nullptr, [&]() -> void* {
+        tavro::TavroControlManager* manager = Manager();
+        if (!manager)
+            return nullptr;
+        return tavro::CreateEditableCombox(*manager, id, x, y, width, height, visible, items);
     });
 }
 

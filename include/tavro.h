@@ -159,14 +159,14 @@ int TAVRO_API DxRotateMes(const char* text, int x, int y, float z, int size, flo
 /* DxControlSendHandle commands. */
 #define TAVRO_CMD_DESTROY 1         /* destroy the control */
 #define TAVRO_CMD_SET_TEXT 3        /* value: a const char* (copied); a caption or a text */
-#define TAVRO_CMD_GET_TEXT_LENGTH 4 /* the text's length (edit boxes, combo boxes) */
+#define TAVRO_CMD_GET_TEXT_LENGTH 4 /* the text's length in bytes (edit boxes, combo boxes) */
 #define TAVRO_CMD_GET_TEXT 5        /* value: a buffer of length + 1 bytes (edit, combo boxes) */
 
 /* DxControlSendHandle results besides the command's own. */
 #define TAVRO_SEND_OK 0
 #define TAVRO_SEND_UNSUPPORTED 2 /* the control does not know the command */
 #define TAVRO_SEND_NO_CONTROL 3  /* no control has the ID */
-#define TAVRO_SEND_FAILED (-1)   /* out of memory, or a null text or buffer for a combo box */
+#define TAVRO_SEND_FAILED (-1)   /* out of memory, or a null text or buffer */
 
 /* Makes a push button of width x height with its top-left corner at (x, y) (logical
  * coordinates) and caption (copied; null is the empty caption), drawn in the font current now
@@ -176,6 +176,16 @@ int TAVRO_API DxRotateMes(const char* text, int x, int y, float z, int size, flo
  * null without a context or memory. */
 void* TAVRO_API DxControlCreateButton(int id, int x, int y, int width, int height, int visible,
                                       const char* caption);
+
+/* Makes a single-line edit box of width x height with its top-left corner at (x, y), its text
+ * empty, drawn in the font current now. A click gives it the keyboard focus and places the caret;
+ * it takes typed characters (WM_CHAR, a two-byte character as its two bytes), the editing keys
+ * and the clipboard (CF_TEXT), and moves the input method's composition window to its caret.
+ * While it has the focus, WM_KEYDOWN and WM_KEYUP do not reach the host's procedure. With visible
+ * 0 it is drawn but ignores input. Read and set its text with TAVRO_CMD_GET_TEXT_LENGTH,
+ * TAVRO_CMD_GET_TEXT and TAVRO_CMD_SET_TEXT (which selects the new text). Returns an opaque
+ * non-null handle, or null without a context or memory. */
+void* TAVRO_API DxControlCreateEdit(int id, int x, int y, int width, int height, int visible);
 
 /* Makes a static combo box (a box showing a text the user cannot type, an arrow button at its
  * right end and a drop-down list) of width x height with its top-left corner at (x, y). The
@@ -192,6 +202,19 @@ void* TAVRO_API DxControlCreateButton(int id, int x, int y, int width, int heigh
  * height), or without memory; then nothing is made. */
 void* TAVRO_API DxControlCreateStaticCombox(int id, int x, int y, int width, int height,
                                             int visible, const char* items);
+
+/* Makes an editable combo box: an edit box of (width - height) x height at (x, y) whose text
+ * the user types (as DxControlCreateEdit's, input method included), an arrow button, the
+ * height x height square at its right end, and a drop-down list under both, as wide as the
+ * combo, rows as high as the current font. items holds the choices as for
+ * DxControlCreateStaticCombox. The button opens the list; a click on a row, or Up and Down
+ * (list open or not), replaces the whole text with that item (selected) and closes the list;
+ * Escape closes an open list, and losing the focus closes it with the text kept as typed. Typing
+ * does not search the list. The text starts empty; read and set it as an edit box's. Returns an
+ * opaque non-null handle, or null without a context, without a current font (or one whose rows
+ * would have no height), or without memory; then nothing is made. */
+void* TAVRO_API DxControlCreateEditCombox(int id, int x, int y, int width, int height,
+                                          int visible, const char* items);
 
 /* Sends a command (TAVRO_CMD_*) with its value to the control with this ID. Returns 0 when done,
  * TAVRO_SEND_UNSUPPORTED, TAVRO_SEND_NO_CONTROL, or TAVRO_SEND_FAILED; 0 without a context. */

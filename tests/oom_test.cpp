@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "draw/context.h"
 #include "include/tavro.h"
@@ -156,6 +157,89 @@ TEST_F(OutOfMemoryTest, StaticComboCreationReturnsNullAndLeavesNoHalfMadeCombo) 
     EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_GET_TEXT_LENGTH, 0), 2);
     EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_DESTROY, 0), 0);
     EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_DESTROY, 0), 3);
+}
+
+TEST_F(OutOfMemoryTest, EditBoxAndEditableComboCreationReturnNullAndLeaveNothingHalfMade) {
+    DxInit(Window(), 640, 480, 0);
+    DxSetFont("face", 16, 0);
+    EXPECT_GT(
+        FailEachAllocation(
+            [] { return DxControlCreateEdit(7, 10, 10, 100, 24, 1) != nullptr ? 1 : 0; }, 0, 1),
+        0);
+    EXPECT_GT(FailEachAllocation(
+                  [] {
+                      return DxControlCreateEditCombox(8, 10, 40, 100, 20, 1, "one\ntwo") != nullptr
+                                 ? 1
+                                 : 0;
+                  },
+                  0, 1),
+              0);
+    for (int id : {7, 8}) {
+        EXPECT_EQ(DxControlSendHandle(id, TAVRO_CMD_DESTROY, 0), 0);
+        EXPECT_EQ(DxControlSendHandle(id, TAVRO_CMD_DESTROY, 0), 3);
+    }
+}
+
+// Editing that runs out of memory (growing the text, or making a glyph for a new character)
+// leaves the text as it was, and editing works again once memory is back.
+TEST_F(OutOfMemoryTest, EditingWithoutMemoryLeavesTheTextAsItWas) {
+    DxInit(Window(), 640, 480, 0);
+    DxSetFont("face", 16, 0);
+    ASSERT_NE(DxControlCreateEdit(7, 10, 10, 100, 24, 1), nullptr);
+    DxControlSetActiveID(7);
+    const HWND window = static_cast<HWND>(tavro::CurrentContext()->window);
+    auto text = [] {
+        char buffer[64] = {};
+        if (DxControlSendHandle(7, TAVRO_CMD_GET_TEXT_LENGTH, 0) >= 63)
+            return std::string("<long>");
+        DxControlSendHandle(7, TAVRO_CMD_GET_TEXT, reinterpret_cast<intptr_t>(buffer));
+        return std::string(buffer);
+    };
+    auto send = [&](uint32_t message, uintptr_t wParam) {
+        fake->windows.Send(window, message, wParam, 0);
+    };
+    DxControlSendHandle(7, TAVRO_CMD_SET_TEXT, reinterpret_cast<intptr_t>("xy"));
+
+    // A set text: -1 and the old text kept, whichever allocation fails.
+    EXPECT_GT(FailEachAllocation(
+                  [&] {
+                      const int r =
+                          DxControlSendHandle(7, TAVRO_CMD_SET_TEXT,
+                                              reinterpret_cast<intptr_t>("QRSTUVWXYZ0123456789"));
+                      const long left = allocations_left;
+                      allocations_left = -1;
+                      if (r != 0) {
+                          EXPECT_EQ(text(), "xy");
+                      }
+                      allocations_left = left;
+                      return r;
+                  },
+                  TAVRO_SEND_FAILED, 0),
+              0);
+    DxControlSendHandle(7, TAVRO_CMD_SET_TEXT, reinterpret_cast<intptr_t>("xy"));
+    send(0x0100, 0x24);  // Home
+
+    // Typing a character whose glyph is new: nothing typed while memory is short.
+    EXPECT_GT(FailEachAllocation(
+                  [&] {
+                      send(0x0102, '#');
+                      return text();
+                  },
+                  std::string("xy"), std::string("#xy")),
+              0);
+    EXPECT_EQ(text(), "#xy");
+
+    // A lead byte typed before "xy" pairs with "x"; deleting "x" would pair it with "y", a
+    // character not seen before.
+    send(0x0100, 0x24);
+    send(0x0102, 0x82);
+    EXPECT_GT(FailEachAllocation(
+                  [&] {
+                      send(0x0100, 0x2E);  // Delete
+                      return text();
+                  },
+                  std::string("\x82#xy"), std::string("\x82xy")),
+              0);
 }
 
 TEST(ItemListOutOfMemoryTest, AFailedAppendLeavesTheListAsItWas) {

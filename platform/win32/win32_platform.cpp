@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include "platform/win32/win32_clipboard.h"
 #include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_graphics.h"
+#include "platform/win32/win32_ime.h"
 #include "platform/win32/win32_window.h"
 // windows.h first: mmsystem.h needs its types.
 #include <mmsystem.h>
@@ -32,6 +34,8 @@ Platform& DefaultPlatform() {
     static win32::Win32CodePage codePage;
     static win32::Win32DebugOutput debug;
     static win32::Win32Clock clock;
+    static win32::Win32Clipboard clipboard;
+    static win32::Win32Ime ime;
     static Platform platform = [] {
         Platform p{};
         p.graphics = &graphics;
@@ -40,6 +44,8 @@ Platform& DefaultPlatform() {
         p.codePage = &codePage;
         p.debug = &debug;
         p.clock = &clock;
+        p.clipboard = &clipboard;
+        p.ime = &ime;
         return p;
     }();
     return platform;

@@ -1,0 +1,401 @@
+#include "edit/edit_control.h"
+
+#include <cstring>
+
+#include "controls/face.h"
+#include "controls/manager.h"
+#include "controls/rect.h"
+#include "draw/context.h"
+#include "text/glyph_walk.h"
+#include "text/text_draw.h"
+
+namespace tavro {
+
+namespace {
+
+FONTTEXSET* CurrentFontOf(TavroControlManager& manager) {
+    D2TEXTDRAW* text = TextDrawOf(*manager.owner);
+    return text ? text->CurrentFont() : nullptr;
+}
+
+int32_t Width(const Rect& r) {
+    return Add32(r.right, -r.left);
+}
+
+// Closes the clipboard on every way out of a copy or paste, an exception included.
+class OpenedClipboard {
+  public:
+    explicit OpenedClipboard(Clipboard& clipboard)
+        : clipboard_(clipboard), open_(clipboard.Open()) {}
+    ~OpenedClipboard() {
+        if (open_)
+            clipboard_.Close();
+    }
+    OpenedClipboard(const OpenedClipboard&) = delete;
+    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
+    bool open() const { return open_; }
+
+  private:
+    Clipboard& clipboard_;
+    bool open_;
+};
+
+}  // namespace
+
+CTavroPlainEditControl::CTavroPlainEditControl(TavroControlManager* manager_)
+    : CTavroControl(manager_),
+      buffer(*manager_->owner->platform().codePage, CurrentFontOf(*manager_)) {
+    CTavroPlainEditControl::Layout();
+}
+
+CTavroPlainEditControl::~CTavroPlainEditControl() = default;
+
+int32_t CTavroPlainEditControl::Layout() {
+    CTavroControl::Layout();
+    outerRect = rect;
+    innerRect = Rect{Add32(outerRect.left, frameWidth), Add32(outerRect.top, frameWidth),
+                     Add32(outerRect.right, -frameWidth), Add32(outerRect.bottom, -frameWidth)};
+    textRect = Rect{Add32(innerRect.left, textInset), innerRect.top,
+                    Add32(innerRect.right, -textInset), innerRect.bottom};
+    return 1;
+}
+
+// ---- caret and scrolling ----------------------------------------------------------------------
+
+int32_t CTavroPlainEditControl::SetCaret(int32_t position) {
+    const int32_t end = buffer.End();
+    position = position < 0 ? 0 : (position > end ? end : position);
+    caret = buffer.CharStartAt(position);
+    const int32_t before = buffer.PrevPos(caret);
+    if (before < firstVisible)
+        firstVisible = before;
+    // Two characters of context right of the caret, in whole characters.
+    const int32_t context = buffer.NextPos(buffer.NextPos(caret));
+    firstVisible = buffer.FirstFitting(firstVisible, context, Width(textRect));
+    return 0;
+}
+
+int32_t CTavroPlainEditControl::CaretHeight() const {
+    FONTTEXSET* font = buffer.Font();
+    if (!font)
+        return Add32(textRect.bottom, -textRect.top);
+    // A font registered with a negative (or zero) height names its size by the character cell:
+    // the band is then the cell's height.
+    return font->height > 0 ? font->height : font->GetGlyph(' ')->cellHeight;
+}
+
+int32_t CTavroPlainEditControl::CaretTop() const {
+    if (!buffer.Font())
+        return textRect.top;
+    return static_cast<int32_t>((int64_t{textRect.top} + textRect.bottom - CaretHeight()) / 2);
+}
+
+int32_t CTavroPlainEditControl::CaretX() const {
+    const int64_t room = Width(textRect) > 0 ? Width(textRect) : 0;
+    return ClampToInt(int64_t{textRect.left} + buffer.TextWidthUpTo(firstVisible, caret, room));
+}
+
+// ---- editing ----------------------------------------------------------------------------------
+
+void CTavroPlainEditControl::SetEditText(const char* text) {
+    buffer.SetText(text);  // the old text stays if this fails
+    firstVisible = 0;
+    anchor = 0;
+    SetCaret(buffer.End());
+}
+
+void CTavroPlainEditControl::DeleteSelection() {
+    const int32_t start = SelectionStart();
+    buffer.DeleteRange(start, SelectionEnd());
+    SetCaret(start);
+    anchor = caret;
+}
+
+void CTavroPlainEditControl::CopySelection() {
+    if (caret == anchor)
+        return;
+    Clipboard& clipboard = *manager->owner->platform().clipboard;
+    OpenedClipboard opened(clipboard);
+    if (!opened.open())
+        return;
+    clipboard.Empty();
+    clipboard.SetText(buffer.Data() + SelectionStart(),
+                      static_cast<size_t>(SelectionEnd() - SelectionStart()));
+}
+
+void CTavroPlainEditControl::PasteClipboard() {
+    DeleteSelection();
+    Clipboard& clipboard = *manager->owner->platform().clipboard;
+    {
+        OpenedClipboard opened(clipboard);
+        std::string text;
+        if (opened.open() && clipboard.GetText(&text)) {
+            const int32_t inserted = buffer.InsertText(caret, text.c_str());
+            SetCaret(caret + inserted);
+        }
+    }
+    anchor = caret;
+}
+
+void CTavroPlainEditControl::TypeByte(uint8_t c) {
+    if (caret != anchor)
+        DeleteSelection();
+    const int32_t at = caret;
+    buffer.InsertByte(at, c);
+    SetCaret(at + 1);
+    // Set directly: after a lead byte the caret waits inside the pair the lead byte forms for
+    // now, where its trail byte goes next (SetCaret alone would step back before the lead).
+    caret = anchor = at + 1;
+    Restart();
+}
+
+// ---- input ------------------------------------------------------------------------------------
+
+bool CTavroPlainEditControl::KeyDown(uintptr_t virtualKey) const {
+    return manager->owner->platform().windows->GetKeyState(static_cast<int32_t>(virtualKey)) < 0;
+}
+
+int32_t CTavroPlainEditControl::OnKey(uint32_t message, uintptr_t wParam, intptr_t) {
+    if (!Usable() || message != kWmKeyDown)
+        return 0;
+    const bool shift = KeyDown(kVkShift);
+    switch (wParam) {
+        case kVkTab:
+        case kVkEscape:
+            return 0;
+        case kVkEnd:
+            SetCaret(buffer.End());
+            Collapse(shift);
+            Restart();
+            return 1;
+        case kVkHome:
+            SetCaret(0);
+            Collapse(shift);
+            Restart();
+            return 1;
+        case kVkLeft:
+            SetCaret(buffer.PrevPos(caret));
+            Collapse(shift);
+            Restart();
+            return 1;
+        case kVkRight:
+            SetCaret(buffer.NextPos(caret));
+            Collapse(shift);
+            Restart();
+            return 1;
+        case kVkInsert:
+            if (KeyDown(kVkControl)) {
+                CopySelection();
+                return 1;
+            }
+            if (shift) {
+                PasteClipboard();
+                return 1;
+            }
+            return 0;
+        case kVkDelete:
+            if (caret == anchor) {
+                buffer.DeleteCharAt(caret);
+                Restart();
+            } else {
+                DeleteSelection();
+            }
+            return 1;
+        default:  // Up and Down included: a single line has nowhere to go
+            return 1;
+    }
+}
+
+int32_t CTavroPlainEditControl::OnMessage(uint32_t message, uintptr_t wParam, intptr_t) {
+    if (!Usable())
+        return 0;
+    switch (message) {
+        case kWmWindowPosChanged:
+            SetCaret(caret);  // the input-method form follows the window
+            return 0;
+        case kWmKeyDown:
+        case kWmKeyUp:
+            // Keys OnKey declined (and every key-up) stop here: a focused edit box keeps them
+            // from the host.
+            return 1;
+        case kWmChar:
+            return OnChar(static_cast<uint8_t>(wParam & 0xFFu));
+        default:
+            return 0;
+    }
+}
+
+int32_t CTavroPlainEditControl::OnChar(uint8_t c) {
+    switch (c) {
+        case 0x00:  // a NUL inside the text would end every walk before its length
+            return 0;
+        case 0x01:  // Ctrl+A: everything, the caret at the start
+            SetCaret(0);
+            anchor = buffer.End();
+            return 1;
+        case 0x03:  // Ctrl+C
+            CopySelection();
+            return 1;
+        case 0x08:  // Backspace
+            if (caret != anchor) {
+                DeleteSelection();
+                Restart();
+            } else if (caret > 0) {
+                SetCaret(buffer.PrevPos(caret));
+                anchor = caret;
+                buffer.DeleteCharAt(caret);
+                Restart();
+            }
+            return 1;
+        case 0x0D:  // Enter and Ctrl+Z: nothing on a single line without undo
+        case 0x1A:
+            return 1;
+        case 0x16:  // Ctrl+V
+            PasteClipboard();
+            return 1;
+        case 0x18:  // Ctrl+X
+            CopySelection();
+            DeleteSelection();
+            Restart();
+            return 1;
+        default:
+            break;
+    }
+    // The other control characters are not the edit box's; they reach the host.
+    if (c < 0x1E)
+        return 0;
+    TypeByte(c);
+    return 1;
+}
+
+int32_t CTavroPlainEditControl::PositionUnder(int32_t px) const {
+    return buffer.PosFromX(firstVisible, ClampToInt(int64_t{px} - outerRect.left));
+}
+
+void CTavroPlainEditControl::GiveCaptureBack() {
+    if (manager->captured == this)
+        manager->SetCaptureControl(nullptr);
+}
+
+int32_t CTavroPlainEditControl::OnMouse(uint32_t message, int32_t px, int32_t py, uintptr_t,
+                                        intptr_t) {
+    if (!Usable())
+        return 0;
+    switch (message) {
+        case kWmMouseMove:
+            if (dragging)
+                SetCaret(PositionUnder(px));  // the anchor stays: the selection follows
+            return 0;
+        case kWmLButtonDown:
+            if (!focused)
+                manager->SetActiveControl(this);
+            if (!HitTest(px, py))
+                return 0;
+            // A drag selection, not a click: the capture brings every move and the release here.
+            dragging = 1;
+            manager->SetCaptureControl(this);
+            SetCaret(PositionUnder(px));
+            Collapse(KeyDown(kVkShift));
+            Restart();
+            return 1;
+        case kWmLButtonUp:
+            if (dragging) {
+                GiveCaptureBack();
+                dragging = 0;
+            }
+            return 0;
+        case kWmLButtonDblClk:
+            if (!focused)
+                manager->SetActiveControl(this);
+            if (!HitTest(px, py))
+                return 0;
+            // The character under the pointer.
+            SetCaret(buffer.NextPos(PositionUnder(px)));
+            anchor = buffer.PrevPos(caret);
+            Restart();
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void CTavroPlainEditControl::OnFocusGained() {
+    CTavroControl::OnFocusGained();
+    SetCaret(caret);
+    Restart();
+}
+
+int32_t CTavroPlainEditControl::HandleCommand(int32_t code, intptr_t value) {
+    switch (code) {
+        case kCmdSetText:
+            if (!value)
+                return kCommandFailed;
+            SetEditText(reinterpret_cast<const char*>(value));
+            return 0;
+        case kCmdGetTextLength:
+            return buffer.End();
+        case kCmdGetText:
+            if (!value)
+                return kCommandFailed;
+            std::memcpy(reinterpret_cast<char*>(value), buffer.Data(),
+                        static_cast<size_t>(buffer.Length()));
+            return 0;
+        default:
+            return CTavroControl::HandleCommand(code, value);
+    }
+}
+
+// ---- drawing ----------------------------------------------------------------------------------
+
+void CTavroPlainEditControl::Draw(float elapsed) {
+    D2DRAW& context = *manager->owner;
+    blinkTime += elapsed;
+    const bool active = Active();
+    // A box too small for any text (narrower than twice frame and inset, or too low) shows its
+    // frame and background only.
+    const bool roomForText = !IsRectEmpty(textRect);
+    const int32_t bandTop = CaretTop();
+    const int32_t bandHeight = CaretHeight();
+    const int32_t start = SelectionStart(), end = SelectionEnd();
+
+    Rect selection{0, 0, 0, 0};
+    if (active && start != end && roomForText) {
+        // Sums stop past the box's width: a selection reaching far right is clipped there anyway.
+        const int64_t room = Width(textRect);
+        const Rect wanted{
+            ClampToInt(textRect.left + buffer.TextWidthUpTo(firstVisible, start, room)), bandTop,
+            ClampToInt(textRect.left + buffer.TextWidthUpTo(firstVisible, end, room)),
+            Add32(bandTop, bandHeight)};
+        IntersectRect(&selection, wanted, textRect);
+    }
+
+    FillOutside(context, outerRect, innerRect, z + 0.02f, frameColor);
+    FillOutside(context, innerRect, selection, z + 0.018f, backColor);
+    if (!IsRectEmpty(selection))
+        FillRect(context, selection, z + 0.016f, selColor);
+    if (active && roomForText && blinkTime > 0.0 && bandHeight > 0)
+        context.GFillRect(CaretX(), bandTop, z + 0.014f, 2, bandHeight, caretColor);
+    // Half the period shown, half hidden: past the half the clock drops below 0.
+    if (active && 2.0 * blinkTime > blinkPeriod)
+        blinkTime -= blinkPeriod;
+
+    FONTTEXSET* font = buffer.Font();
+    if (!font || !roomForText)
+        return;
+    const char* first = buffer.Data() + firstVisible;
+    const int64_t right = textRect.right;
+    const int64_t cy = (int64_t{textRect.top} + textRect.bottom) / 2;
+    // Only the visible characters are walked: the walk stops at the first one that does not end
+    // left of the right edge.
+    WalkGlyphs(*context.platform().codePage, *font, first, textRect.left, [&](const GlyphStep& s) {
+        if (s.pen + s.advance >= right)
+            return false;
+        const int64_t pos = firstVisible + (s.at - first);
+        const bool selected = active && pos >= start && pos < end;
+        QueueGlyph(*font, *s.glyph, s.pen + s.advance / 2, cy, z,
+                   selected ? selTextColor : textColor);
+        return true;
+    });
+}
+
+}  // namespace tavro
