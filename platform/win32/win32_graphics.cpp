@@ -3,7 +3,11 @@
 #include "platform/win32/win32_graphics.h"
 
 #include <d3d9.h>
-#include <d3dx9.h>
+
+#include <vector>
+
+#include "platform/win32/d3dx_library.h"
+#include "platform/win32/texture_fallback.h"
 
 namespace tavro::win32 {
 
@@ -153,8 +157,12 @@ class Win32Device : public gfx::Device {
         if (SUCCEEDED(hr))
             hr = device_->GetRenderTargetData(target, copy);
         if (SUCCEEDED(hr)) {
-            hr = D3DXSaveSurfaceToFileA(path, static_cast<D3DXIMAGE_FILEFORMAT>(imageFormat), copy,
-                                        nullptr, nullptr);
+            if (const D3dxFunctions* d3dx = D3dx()) {
+                hr = d3dx->saveSurfaceToFile(path, static_cast<D3DXIMAGE_FILEFORMAT>(imageFormat),
+                                             copy, nullptr, nullptr);
+            } else {
+                hr = SaveSurfaceWithoutD3dx(copy, path, imageFormat);
+            }
         }
         if (copy)
             copy->Release();
@@ -258,10 +266,18 @@ HResult Win32Graphics::CreateTextureFromFile(gfx::Device* device, const char* fi
         return E_POINTER;
     *texture = nullptr;
     IDirect3DTexture9* t = nullptr;
-    const HRESULT hr = D3DXCreateTextureFromFileExA(
-        Unwrap(device), fileName, p.width, p.height, p.mipLevels, p.usage,
-        static_cast<D3DFORMAT>(p.format), static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
-        p.colourKey, nullptr, nullptr, &t);
+    HRESULT hr;
+    if (const D3dxFunctions* d3dx = D3dx()) {
+        hr = d3dx->createTextureFromFile(Unwrap(device), fileName, p.width, p.height, p.mipLevels,
+                                         p.usage, static_cast<D3DFORMAT>(p.format),
+                                         static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
+                                         p.colourKey, nullptr, nullptr, &t);
+    } else {
+        std::vector<uint8_t> bytes;
+        hr = ReadWholeFile(fileName, &bytes);
+        if (SUCCEEDED(hr))
+            hr = CreateTextureWithoutD3dx(Unwrap(device), bytes.data(), bytes.size(), p, &t);
+    }
     return Loaded(hr, t, texture);
 }
 
@@ -272,11 +288,21 @@ HResult Win32Graphics::CreateTextureFromMemory(gfx::Device* device, const void* 
         return E_POINTER;
     *texture = nullptr;
     IDirect3DTexture9* t = nullptr;
-    const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
-        Unwrap(device), data, size, p.width, p.height, p.mipLevels, p.usage,
-        static_cast<D3DFORMAT>(p.format), static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
-        p.colourKey, nullptr, nullptr, &t);
+    HRESULT hr;
+    if (const D3dxFunctions* d3dx = D3dx()) {
+        hr = d3dx->createTextureFromMemory(Unwrap(device), data, size, p.width, p.height,
+                                           p.mipLevels, p.usage, static_cast<D3DFORMAT>(p.format),
+                                           static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
+                                           p.colourKey, nullptr, nullptr, &t);
+    } else {
+        hr = CreateTextureWithoutD3dx(Unwrap(device), static_cast<const uint8_t*>(data), size, p,
+                                      &t);
+    }
     return Loaded(hr, t, texture);
+}
+
+bool Win32Graphics::CanSaveImage(uint32_t imageFormat) {
+    return D3dx() != nullptr || CanSaveWithoutD3dx(imageFormat);
 }
 
 }  // namespace tavro::win32
