@@ -71,13 +71,20 @@ uint32_t Blocks(uint32_t n) {
     return (n + 3) / 4;
 }
 
+// Blocks of transparent black, as the zero texels around an uncompressed image are: all zero
+// for DXT2-5 (alpha 0); for DXT1 both ends black and every index 3, its transparent entry.
 TextureLevel EmptyBlockLevel(uint32_t format, uint32_t width, uint32_t height) {
     TextureLevel level;
     level.width = width;
     level.height = height;
-    level.rowBytes = Blocks(width) * BlockBytes(format);
+    const uint32_t blockBytes = BlockBytes(format);
+    level.rowBytes = Blocks(width) * blockBytes;
     level.rows = Blocks(height);
     level.bytes.assign(static_cast<size_t>(level.rowBytes) * level.rows, 0);
+    if (format == kFmtDxt1) {
+        for (size_t at = 0; at < level.bytes.size(); at += blockBytes)
+            std::memset(&level.bytes[at + 4], 0xFF, 4);
+    }
     return level;
 }
 

@@ -245,6 +245,13 @@ class Win32Direct3D : public gfx::Direct3D {
     IDirect3D9* d3d_;
 };
 
+// Without D3DX, and also where D3DX cannot read the image (it has no GIF or TIFF reader), the
+// library's own readers and the Imaging Component get their turn; running out of memory is not
+// a reason to try again.
+bool ReadsWithoutD3dx(const D3dxFunctions* d3dx, HRESULT hr) {
+    return !d3dx || (FAILED(hr) && hr != E_OUTOFMEMORY && hr != D3DERR_OUTOFVIDEOMEMORY);
+}
+
 HResult Loaded(HRESULT hr, IDirect3DTexture9* t, gfx::Texture** texture) {
     if (FAILED(hr) || !t)
         return FAILED(hr) ? hr : E_FAIL;
@@ -266,13 +273,15 @@ HResult Win32Graphics::CreateTextureFromFile(gfx::Device* device, const char* fi
         return E_POINTER;
     *texture = nullptr;
     IDirect3DTexture9* t = nullptr;
-    HRESULT hr;
-    if (const D3dxFunctions* d3dx = D3dx()) {
+    HRESULT hr = E_FAIL;
+    const D3dxFunctions* d3dx = D3dx();
+    if (d3dx) {
         hr = d3dx->createTextureFromFile(Unwrap(device), fileName, p.width, p.height, p.mipLevels,
                                          p.usage, static_cast<D3DFORMAT>(p.format),
                                          static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
                                          p.colourKey, nullptr, nullptr, &t);
-    } else {
+    }
+    if (ReadsWithoutD3dx(d3dx, hr)) {
         std::vector<uint8_t> bytes;
         hr = ReadWholeFile(fileName, &bytes);
         if (SUCCEEDED(hr))
@@ -288,13 +297,15 @@ HResult Win32Graphics::CreateTextureFromMemory(gfx::Device* device, const void* 
         return E_POINTER;
     *texture = nullptr;
     IDirect3DTexture9* t = nullptr;
-    HRESULT hr;
-    if (const D3dxFunctions* d3dx = D3dx()) {
+    HRESULT hr = E_FAIL;
+    const D3dxFunctions* d3dx = D3dx();
+    if (d3dx) {
         hr = d3dx->createTextureFromMemory(Unwrap(device), data, size, p.width, p.height,
                                            p.mipLevels, p.usage, static_cast<D3DFORMAT>(p.format),
                                            static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
                                            p.colourKey, nullptr, nullptr, &t);
-    } else {
+    }
+    if (ReadsWithoutD3dx(d3dx, hr)) {
         hr = CreateTextureWithoutD3dx(Unwrap(device), static_cast<const uint8_t*>(data), size, p,
                                       &t);
     }
