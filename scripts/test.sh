@@ -62,6 +62,8 @@ for arch in win32 win64; do
 done
 tier "frames agree (win32 and win64)" \
     bash scripts/compare-frames.sh build/win32/bin/frames/d3dx build/win64/bin/frames/d3dx
+tier "release packages" bash scripts/package.sh
+tier "release packages unpacked, demo run without D3DX" bash scripts/test-package.sh
 
 echo
 if [ ${#failed_tiers[@]} -ne 0 ]; then
