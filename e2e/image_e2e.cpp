@@ -309,6 +309,14 @@ E2E_TEST(ABadImageLeavesTheSlotAsItWas) {
     Dxt1(&dxt1, &dxt1Image);
     std::vector<uint8_t> runPastTheEnd = e2e::EncodeTga(opaque, 24, true, false);
     runPastTheEnd[18] = 0xFF;  // a run of 128 pixels in a 15-pixel image
+    e2e::Image onePixel;
+    onePixel.width = onePixel.height = 1;
+    onePixel.pixels = {0xFF123456u};
+    std::vector<uint8_t> hugeDds = e2e::EncodeDds32(onePixel, true);
+    for (size_t at : {size_t{12}, size_t{16}}) {  // height and width: 0x10000
+        hugeDds[at] = 0;
+        hugeDds[at + 2] = 1;
+    }
     std::vector<uint8_t> badDdsHeader = e2e::EncodeDds32(opaque, false);
     badDdsHeader[4] = 100;  // the header's own size
     std::vector<uint8_t> png = e2e::EncodePng(opaque);
@@ -326,6 +334,10 @@ E2E_TEST(ABadImageLeavesTheSlotAsItWas) {
         {"dds cut in half", half(e2e::EncodeDds32(translucent, true))},
         {"dds DXT1 cut in half", half(dxt1)},
         {"dds header of the wrong size", badDdsHeader},
+        // Sizes whose byte counts wrap in 32-bit arithmetic.
+        {"dds DXT1 65536 x 65536, one block",
+         e2e::EncodeDdsBlocks("DXT1", 65536, 65536, std::vector<uint8_t>(8, 0))},
+        {"dds 65536 x 65536, one pixel", hugeDds},
     };
     const std::vector<uint8_t> good = e2e::EncodeBmp(opaque);
     const size_t count = sizeof bad / sizeof bad[0];

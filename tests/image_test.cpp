@@ -153,6 +153,8 @@ TEST(TgaReader, RefusesWhatItDoesNotReadAndTruncatedDataWithoutTouchingTheResult
         {"raw packet past the last pixel", Cat(TgaHeader(10, 2, 1, 24, 0), Cat(Bytes{0x02}, four))},
         {"run-length cut mid-packet", Cat(TgaHeader(10, 2, 2, 24, 0), Bytes{0x83, 1, 2})},
         {"run-length missing packets", Cat(TgaHeader(10, 4, 4, 24, 0), Bytes{0x80, 1, 2, 3})},
+        {"the largest size with next to no data",
+         Cat(TgaHeader(10, 65535, 65535, 24, 0), Bytes{0xFF, 1, 2, 3})},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
@@ -283,6 +285,10 @@ TEST(DdsReader, RefusesWhatItDoesNotReadAndTruncatedData) {
         {"DXT level 0 cut short",
          Cat(DdsFile(8, 8, 0x4, tavro::images::kFmtDxt3, 0, nullptr), Bytes(63, 0))},
         {"DXT last level cut short", lastLevelShort},
+        // 65,536 x 65,536 wraps to 0 in 32-bit arithmetic: the size is checked in 64 bits.
+        {"the largest uncompressed size", Cat(DdsFile(65536, 65536, 0x41, 0, 32, kArgbMasks), one)},
+        {"the largest DXT size",
+         Cat(DdsFile(65536, 65536, 0x4, tavro::images::kFmtDxt1, 0, nullptr), Bytes(8, 0))},
         {"mip count past any size",
          Cat(DdsFile(4, 4, 0x4, tavro::images::kFmtDxt1, 0, nullptr, 40), Bytes(8, 0))},
     };

@@ -17,6 +17,12 @@ struct Bitmap {
     std::vector<uint32_t> pixels;
 };
 
+// Whether `count` elements of `bytes` each can be held in memory at all: a 32-bit process
+// cannot address a 65,536 x 65,536 image, and its size would wrap in size_t arithmetic.
+inline bool Addressable(uint64_t count, uint64_t bytes) {
+    return bytes != 0 && count <= static_cast<uint64_t>(PTRDIFF_MAX) / bytes;
+}
+
 // D3DFORMAT codes of the block-compressed formats (their four-character codes).
 constexpr uint32_t FourCc(char a, char b, char c, char d) {
     return static_cast<uint32_t>(static_cast<uint8_t>(a)) |

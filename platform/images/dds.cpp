@@ -50,9 +50,10 @@ bool DecodeUncompressed(const uint8_t* pf, const uint8_t* p, size_t available, u
         return false;
     const bool alpha = (flags & (kPfAlphaPixels | kPfAlpha)) != 0 && aMask != 0;
     const size_t bytes = bits / 8;
-    const size_t count = static_cast<size_t>(width) * height;
-    if (available / bytes < count)
+    // In 64-bit arithmetic: 65,536 x 65,536 wraps to 0 in a 32-bit size_t.
+    if (available / bytes < static_cast<uint64_t>(width) * height)
         return false;
+    const size_t count = static_cast<size_t>(width) * height;
     Bitmap bitmap;
     bitmap.width = width;
     bitmap.height = height;
@@ -120,12 +121,13 @@ bool DecodeDds(const uint8_t* data, size_t size, DdsImage* out) {
     for (uint32_t level = 0; level < levelCount; ++level) {
         const uint32_t w = width >> level ? width >> level : 1;
         const uint32_t hh = height >> level ? height >> level : 1;
-        const size_t bytes = static_cast<size_t>((w + 3) / 4) * ((hh + 3) / 4) * blockBytes;
+        const uint64_t bytes = static_cast<uint64_t>((w + 3) / 4) * ((hh + 3) / 4) * blockBytes;
         if (bytes > available)
             return false;
-        image.levels.emplace_back(p, p + bytes);
-        p += bytes;
-        available -= bytes;
+        const size_t n = static_cast<size_t>(bytes);
+        image.levels.emplace_back(p, p + n);
+        p += n;
+        available -= n;
         if (w == 1 && hh == 1)
             break;  // a count past the 1 x 1 level names levels that cannot exist
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/graphics.h"
 #include "platform/images/dxt.h"
@@ -141,6 +142,8 @@ TextureSize SizeFor(uint32_t width, uint32_t height, const TextureLimits& limits
 
 TextureImage TextureFromBitmap(const Bitmap& bitmap, const TextureLimits& limits) {
     const TextureSize size = SizeFor(bitmap.width, bitmap.height, limits);
+    if (!Addressable(static_cast<uint64_t>(size.width) * size.height, 8))
+        throw std::bad_alloc();  // the level and its bytes could not both be held
     TextureImage image;
     image.format = bitmap.alpha ? gfx::kFmtA8R8G8B8 : gfx::kFmtX8R8G8B8;
     Texels level;
@@ -166,6 +169,8 @@ TextureImage TextureFromDds(const DdsImage& dds, const TextureLimits& limits) {
     if (dds.format == 0)
         return TextureFromBitmap(dds.bitmap, limits);
     const TextureSize size = SizeFor(dds.width, dds.height, limits);
+    if (!Addressable(static_cast<uint64_t>(size.width) * size.height, 8))
+        throw std::bad_alloc();  // a level decoded for the smaller ones could not be held
     const uint32_t blockBytes = BlockBytes(dds.format);
     TextureImage image;
     image.format = dds.format;

@@ -24,7 +24,8 @@ struct TextureSize {
 
 TextureSize SizeFor(uint32_t width, uint32_t height, const TextureLimits& limits);
 
-// A8R8G8B8 when the bitmap has alpha, X8R8G8B8 otherwise.
+// A8R8G8B8 when the bitmap has alpha, X8R8G8B8 otherwise. These throw std::bad_alloc when the
+// texture cannot be held in memory.
 TextureImage TextureFromBitmap(const Bitmap& bitmap, const TextureLimits& limits);
 
 // An uncompressed DDS as its bitmap; a compressed one in its own format, with the file's levels

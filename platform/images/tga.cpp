@@ -42,6 +42,8 @@ bool DecodeTga(const uint8_t* data, size_t size, Bitmap* out) {
     if (skip > size)
         return false;
     const size_t bytesPerPixel = depth / 8;
+    if (!Addressable(static_cast<uint64_t>(width) * height, 4))
+        return false;
     const size_t pixelCount = static_cast<size_t>(width) * height;
     const uint8_t* p = data + skip;
     const uint8_t* const end = data + size;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "platform/images/texture_image.h"
 #include "platform/win32/wic_codec.h"
@@ -139,6 +140,8 @@ HRESULT CreateTextureWithoutD3dx(IDirect3DDevice9* device, const uint8_t* data, 
         }
         return Upload(device, image, p.usage, p.pool, out);
     } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const std::length_error&) {
         return E_OUTOFMEMORY;
     }
 }

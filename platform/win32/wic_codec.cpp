@@ -170,14 +170,14 @@ bool DecodeWithWic(const uint8_t* data, size_t size, images::Bitmap* out) {
     }
     if (FAILED(hr))
         return false;
+    const uint64_t bytes = static_cast<uint64_t>(width) * height * 4;
+    if (bytes > 0xFFFFFFFFu || !images::Addressable(bytes, 1))
+        return false;  // CopyPixels takes a 32-bit size
     images::Bitmap bitmap;
     bitmap.width = width;
     bitmap.height = height;
     bitmap.alpha = HasAlpha(factory.get(), frame.get());
     bitmap.pixels.resize(static_cast<size_t>(width) * height);
-    const uint64_t bytes = static_cast<uint64_t>(width) * height * 4;
-    if (bytes > 0xFFFFFFFFu)
-        return false;
     // The pixels are read in full before anything is kept: a truncated file fails here.
     if (FAILED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(bytes),
                                      reinterpret_cast<BYTE*>(bitmap.pixels.data()))))
