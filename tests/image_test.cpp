@@ -441,3 +441,35 @@ TEST(TextureLayout, ACompressedImageKeepsItsFormatAndLevelsOrIsPaddedWithTranspa
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DdsReader, TellsAFileShorterThanItsHeaderDeclaresFromTheHeaderAndTheFileSize) {
+    const Bytes dxt1 = Cat(DdsFile(8, 8, 0x4, tavro::images::kFmtDxt1, 0, nullptr), Bytes(32, 0));
+    const Bytes huge = DdsFile(65536, 65536, 0x4, tavro::images::kFmtDxt1, 0, nullptr);
+    const Bytes hugeRgb = DdsFile(65536, 65536, 0x41, 0, 32, kArgbMasks);
+    const Bytes other =
+        DdsFile(65536, 65536, 0x4, tavro::images::FourCc('A', 'T', 'I', '2'), 0, nullptr);
+    const struct {
+        const char* name;
+        const Bytes& file;
+        uint64_t fileSize;
+        bool shorter;
+    } cases[] = {
+        {"a whole DXT1 file", dxt1, dxt1.size(), false},
+        {"the same one byte short", dxt1, dxt1.size() - 1, true},
+        {"65536 x 65536 DXT1 in a header", huge, huge.size() + 8, true},
+        {"65536 x 65536 A8R8G8B8 in a header", hugeRgb, hugeRgb.size() + 4, true},
+        {"a format it cannot size", other, other.size(), false},
+        {"no DDS at all", Bytes(200, 0x42), 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tavro::images::DdsShorterThanDeclared(c.file.data(), c.file.size(), c.fileSize),
+                  c.shorter);
+    }
+    // Fewer bytes than a header: not a judgement it can make.
+    EXPECT_FALSE(tavro::images::DdsShorterThanDeclared(huge.data(), 100, 100));
+}
+
+}  // namespace

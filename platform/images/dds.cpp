@@ -7,7 +7,7 @@ namespace tavro::images {
 namespace {
 
 constexpr size_t kMagicBytes = 4;
-constexpr size_t kHeaderBytes = 124;
+constexpr size_t kHeaderBytes = 124;  // kDdsHeaderBytes less the magic
 constexpr uint32_t kPixelFormatBytes = 32;
 constexpr uint32_t kFlagMipMapCount = 0x20000;  // DDSD_MIPMAPCOUNT
 constexpr uint32_t kPfAlphaPixels = 0x1;        // DDPF_ALPHAPIXELS
@@ -133,6 +133,25 @@ bool DecodeDds(const uint8_t* data, size_t size, DdsImage* out) {
     }
     *out = std::move(image);
     return true;
+}
+
+bool DdsShorterThanDeclared(const uint8_t* data, size_t headerBytes, uint64_t fileSize) {
+    if (!data || headerBytes < kDdsHeaderBytes || U32(data) != FourCc('D', 'D', 'S', ' '))
+        return false;
+    const uint8_t* h = data + kMagicBytes;
+    const uint8_t* pf = h + 72;
+    const uint64_t height = U32(h + 8), width = U32(h + 12);
+    const uint32_t pfFlags = U32(pf + 4);
+    uint64_t level = 0;
+    if (pfFlags & kPfFourCc) {
+        const uint32_t blockBytes = BlockBytes(U32(pf + 8));
+        if (blockBytes == 0)
+            return false;
+        level = ((width + 3) / 4) * ((height + 3) / 4) * blockBytes;
+    } else if (pfFlags & (kPfRgb | kPfLuminance | kPfAlpha)) {
+        level = width * height * (U32(pf + 12) / 8);
+    }
+    return kDdsHeaderBytes + level > fileSize;
 }
 
 }  // namespace tavro::images

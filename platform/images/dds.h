@@ -20,4 +20,13 @@ struct DdsImage {
 // the formats it does not read, and for data shorter than the levels the header declares.
 bool DecodeDds(const uint8_t* data, size_t size, DdsImage* out);
 
+// Whether `header` (the first bytes of a file of `fileSize` bytes) starts a DDS file whose first
+// level, by the header's own size and format, needs more bytes than the file has. False for
+// anything else, including the formats it cannot size. Such files are refused before D3DX sees
+// them: Wine's D3DX reads past the end of one that claims 65,536 x 65,536.
+bool DdsShorterThanDeclared(const uint8_t* header, size_t headerBytes, uint64_t fileSize);
+
+// The bytes DdsShorterThanDeclared needs to see.
+constexpr size_t kDdsHeaderBytes = 128;
+
 }  // namespace tavro::images

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/images/dds.h"
 #include "platform/win32/d3dx_library.h"
 #include "platform/win32/texture_fallback.h"
 
@@ -245,6 +246,25 @@ class Win32Direct3D : public gfx::Direct3D {
     IDirect3D9* d3d_;
 };
 
+// A DDS file too short for the size its header declares (see DdsShorterThanDeclared); false when
+// it cannot be read, which D3DX then reports itself.
+bool FileShorterThanDeclared(const char* fileName) {
+    if (!fileName)
+        return false;
+    HANDLE file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    uint8_t header[images::kDdsHeaderBytes];
+    DWORD read = 0;
+    LARGE_INTEGER size{};
+    const bool shorter =
+        ReadFile(file, header, sizeof header, &read, nullptr) && GetFileSizeEx(file, &size) &&
+        images::DdsShorterThanDeclared(header, read, static_cast<uint64_t>(size.QuadPart));
+    CloseHandle(file);
+    return shorter;
+}
+
 // Without D3DX, and also where D3DX cannot read the image (it has no GIF or TIFF reader), the
 // library's own readers and the Imaging Component get their turn; running out of memory is not
 // a reason to try again.
@@ -275,7 +295,9 @@ HResult Win32Graphics::CreateTextureFromFile(gfx::Device* device, const char* fi
     IDirect3DTexture9* t = nullptr;
     HRESULT hr = E_FAIL;
     const D3dxFunctions* d3dx = D3dx();
-    if (d3dx) {
+    if (d3dx && FileShorterThanDeclared(fileName)) {
+        hr = D3DXERR_INVALIDDATA;
+    } else if (d3dx) {
         hr = d3dx->createTextureFromFile(Unwrap(device), fileName, p.width, p.height, p.mipLevels,
                                          p.usage, static_cast<D3DFORMAT>(p.format),
                                          static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
@@ -299,7 +321,10 @@ HResult Win32Graphics::CreateTextureFromMemory(gfx::Device* device, const void* 
     IDirect3DTexture9* t = nullptr;
     HRESULT hr = E_FAIL;
     const D3dxFunctions* d3dx = D3dx();
-    if (d3dx) {
+    if (d3dx && data &&
+        images::DdsShorterThanDeclared(static_cast<const uint8_t*>(data), size, size)) {
+        hr = D3DXERR_INVALIDDATA;
+    } else if (d3dx) {
         hr = d3dx->createTextureFromMemory(Unwrap(device), data, size, p.width, p.height,
                                            p.mipLevels, p.usage, static_cast<D3DFORMAT>(p.format),
                                            static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
