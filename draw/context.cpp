@@ -314,7 +314,8 @@ bool D2DRAW::EndDraw() {
 
 bool D2DRAW::RequestScreenshot(const char* fileName) {
     uint32_t format;
-    if (!fileName || !*fileName || !ImageFormatFor(fileName, &format))
+    if (!fileName || !*fileName || !ImageFormatFor(fileName, &format) ||
+        !platform_.graphics->CanSaveImage(format))
         return false;
     screenshotPath_ = fileName;
     screenshotFormat_ = format;

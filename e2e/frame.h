@@ -32,6 +32,7 @@ struct Frame {
         end();
         Image image = ReadBmp(path);
         DeleteFileA(path.c_str());
+        RecordFrame(image);
         return image;
     }
 };

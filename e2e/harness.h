@@ -28,6 +28,13 @@ void Fail(const char* file, int line, const std::string& what);
 void Pass();
 bool CurrentTestFailed();
 
+// Whether the run expects d3dx9_43.dll to be loadable (--d3dx present|absent).
+bool D3dxExpected();
+// Writes a frame the test read back to the --frames folder, when one was given, as
+// "<test>-<n>.rgb": width and height (32-bit little-endian), then 0x00RRGGBB pixels.
+struct Image;
+void RecordFrame(const Image& image);
+
 // The export `name` as a pointer of the header's own type, or null (counted as a failure).
 FARPROC Lookup(const char* name);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "harness.h"
+#include "images.h"
 #include "window.h"
 
 namespace e2e {
@@ -15,7 +16,32 @@ int passed = 0;
 int failed = 0;
 bool current_failed = false;
 const char* current_name = "";
+int current_frames = 0;
+bool d3dx_expected = true;
+std::string frames_dir;
 }  // namespace
+
+bool D3dxExpected() {
+    return d3dx_expected;
+}
+
+void RecordFrame(const Image& image) {
+    if (frames_dir.empty() || image.empty())
+        return;
+    const std::string path =
+        frames_dir + "\\" + current_name + "-" + std::to_string(current_frames++) + ".rgb";
+    std::vector<uint8_t> bytes;
+    auto put = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put(static_cast<uint32_t>(image.width));
+    put(static_cast<uint32_t>(image.height));
+    for (uint32_t p : image.pixels)
+        put(p & 0xFFFFFFu);
+    if (!WriteBytes(path, bytes))
+        Fail(__FILE__, __LINE__, "cannot write " + path);
+}
 
 std::vector<TestCase>& Registry() {
     static std::vector<TestCase> tests;
@@ -72,6 +98,16 @@ int main(int argc, char** argv) {
             dll = argv[++i];
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
+        } else if (std::strcmp(argv[i], "--d3dx") == 0 && i + 1 < argc) {
+            e2e::d3dx_expected = std::strcmp(argv[++i], "absent") != 0;
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            // A folder below the current one, made here (its parents too).
+            e2e::frames_dir = argv[++i];
+            for (char& c : e2e::frames_dir)
+                c = c == '/' ? '\\' : c;
+            for (size_t at = 0; (at = e2e::frames_dir.find('\\', at + 1)) != std::string::npos;)
+                CreateDirectoryA(e2e::frames_dir.substr(0, at).c_str(), nullptr);
+            CreateDirectoryA(e2e::frames_dir.c_str(), nullptr);
         }
     }
     e2e::library = LoadLibraryA(dll);
@@ -92,6 +128,7 @@ int main(int argc, char** argv) {
             continue;
         e2e::current_name = test.name;
         e2e::current_failed = false;
+        e2e::current_frames = 0;
         test.body();
         ++(e2e::current_failed ? e2e::failed : e2e::passed);
         std::printf("%s %s\n", e2e::current_failed ? "failed" : "ok    ", test.name);

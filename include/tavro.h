@@ -1,7 +1,9 @@
 /*
- * Tavro: hardware-accelerated 2D drawing, text and in-window controls for 32-bit Windows hosts.
+ * Tavro: hardware-accelerated 2D drawing, text and in-window controls for Windows hosts (32- and
+ * 64-bit).
  *
- * Every function uses the __stdcall convention and is exported under its undecorated name.
+ * Every function uses the __stdcall convention (on x64 the one x64 convention) and is exported
+ * under its undecorated name.
  * Rectangles follow the Win32 convention: left and top are inside, right and bottom outside.
  */
 #ifndef TAVRO_H
@@ -71,8 +73,9 @@ void TAVRO_API DxCoda(void);
 
 /* Addition: saves the frame completed by the next DxEndDraw (everything drawn, controls
  * included, before it is presented) to fileName, in the format its extension names (.bmp, .png,
- * .jpg, .tga, .dds). Returns 0 when the request is taken, TAVRO_E_FAIL for a missing name or an
- * unknown extension. A save that fails later writes a debug string. */
+ * .jpg, .tga, .dds; without D3DX only .bmp, .png and .jpg). Returns 0 when the request is taken,
+ * TAVRO_E_FAIL for a missing name, an unknown extension or a format that cannot be written here.
+ * A save that fails later writes a debug string. */
 int TAVRO_API DxSaveScreenshot(const char* fileName);
 
 /* ---- Sprites ----------------------------------------------------------------------------- */
@@ -100,9 +103,11 @@ int TAVRO_API DxGMode(int mode, int alpha);
 /* Draws everything queued now. Returns 0. */
 int TAVRO_API DxGExecute(void);
 
-/* Loads an image file (any format D3DX reads) into slot, or into the first empty slot for -1.
- * A load into a filled slot replaces its image; an image that cannot be read leaves the slot as
- * it was. Returns 0. */
+/* Loads an image file (BMP, PNG, JPEG, GIF, TIFF, TGA, DDS, and whatever else D3DX reads when
+ * it is installed) into slot, or into the first empty slot for -1. The slot's texture is the
+ * image rounded up to powers of two, the image at its top-left at one texel per pixel. A load
+ * into a filled slot replaces its image; an image that cannot be read leaves the slot as it
+ * was. Returns 0. */
 int TAVRO_API DxGLoad(const char* fileName, int slot);
 
 /* The same from an image file's bytes in memory. Returns 0. */

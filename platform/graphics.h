@@ -217,6 +217,9 @@ class Graphics {
                                           const TextureLoadParams& params, Texture** texture) = 0;
     virtual HResult CreateTextureFromMemory(Device* device, const void* data, uint32_t size,
                                             const TextureLoadParams& params, Texture** texture) = 0;
+    // Whether Device::SaveBackBuffer can write this kImage* format here (the D3DX writers are
+    // not always there).
+    virtual bool CanSaveImage(uint32_t /*imageFormat*/) { return true; }
 };
 
 }  // namespace tavro::gfx

@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
 # Runs the end-to-end host against the real tavro.dll under Wine on an own Xvfb display, once
 # per display size the tests need (the display's size is its only mode), and prints one
-# "N passed, N failed" line for all of them.
-# Usage: scripts/e2e.sh [BUILD_DIR] [--only NAME]   (default build/win32; build it first)
+# "N passed, N failed" line for all of them. A 64-bit build runs under 64-bit Wine.
+# Usage: scripts/e2e.sh [BUILD_DIR] [--only NAME] [--no-d3dx] [--frames DIR]
+#   (default build/win32; build it first)
+#   --no-d3dx    d3dx9_43.dll cannot be loaded, as on a Windows without the DirectX runtime
+#   --frames DIR every frame the tests read back is also written to DIR (under BUILD_DIR/bin),
+#                for scripts/compare-frames.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/wine-env.sh"
-build=$TAVRO_ROOT/build/win32
+build=$(cd "$here/.." && pwd)/build/win32
 extra=()
+d3dx=present
+frames=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --only) extra+=(--only "$2"); shift 2 ;;
-        *) build=$1; shift ;;
+        --frames) frames=$2; extra+=(--frames "$2"); shift 2 ;;
+        --no-d3dx) d3dx=absent; shift ;;
+        *) build=$(cd "$1" && pwd); shift ;;
     esac
 done
 bin=$build/bin
 [ -f "$bin/tavro.dll" ] && [ -f "$bin/tavro_e2e.exe" ] || { echo "build $bin first" >&2; exit 1; }
+[ -z "$frames" ] || rm -rf "${bin:?}/$frames"
+if x86_64-w64-mingw32-objdump -f "$bin/tavro.dll" 2>/dev/null | grep -q 'x86-64'; then
+    export TAVRO_WINE_ARCH=win64
+else
+    export TAVRO_WINE_ARCH=win32
+fi
+[ "$d3dx" = present ] || export TAVRO_NO_D3DX=1
+source "$here/wine-env.sh"
+extra+=(--d3dx "$d3dx")
+echo "tavro.dll: $TAVRO_WINE_ARCH, D3DX $d3dx"
 
 trap wine_env_stop EXIT
 wine_env_start 1024x768
@@ -46,5 +63,9 @@ for screen in "${screens[@]}"; do
     failed=$((failed + f))
     if [ "$status" -ne 0 ] && [ "$f" -eq 0 ]; then failed=$((failed + 1)); fi
 done
+if [ $((passed + failed)) -eq 0 ]; then
+    echo "no test ran"
+    failed=1
+fi
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the demo need on Debian 12.
+# Installs everything the build, the tests, the demo and the release package need on Debian 12
+# (llvm for llvm-dlltool, which writes the MSVC import library).
 # Idempotent: packages already present are skipped.
 set -euo pipefail
 
@@ -9,11 +10,14 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 packages=(
   cmake g++ make ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  g++-mingw-w64-i686
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64
+  llvm
   xvfb xauth
   fonts-ipafont-gothic
-  wine wine32:i386
+  wine wine32:i386 wine64
   libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386
+  libgl1 libglx-mesa0 libgl1-mesa-dri
+  zip unzip
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every test tier: the native tests, the same tests with
-# AddressSanitizer and UBSan, and the end-to-end tests of the real DLL under Wine.
+# AddressSanitizer and UBSan, the end-to-end tests of the real 32- and 64-bit DLLs under Wine
+# (each with and without D3DX), and the release packages with their demo.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -49,8 +50,21 @@ tier "sanitized tests" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stack
     ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
 tier "build win32" bash scripts/build.sh win32
 tier "layers" bash scripts/check-layers.sh
-tier "dll imports" bash scripts/check-imports.sh build/win32/bin/tavro.dll
-tier "end-to-end tests" bash scripts/e2e.sh build/win32
+tier "build win64" bash scripts/build.sh win64
+tier "dll imports" bash scripts/check-imports.sh build/win32/bin/tavro.dll build/win64/bin/tavro.dll
+# Every end-to-end test runs against both DLLs, with D3DX and without it, as on a Windows that
+# lacks the DirectX runtime; the frames they read back must agree across all four runs.
+for arch in win32 win64; do
+    tier "end-to-end tests ($arch)" bash scripts/e2e.sh "build/$arch" --frames frames/d3dx
+    tier "end-to-end tests ($arch, no D3DX)" \
+        bash scripts/e2e.sh "build/$arch" --no-d3dx --frames frames/no-d3dx
+    tier "frames agree ($arch, with and without D3DX)" \
+        bash scripts/compare-frames.sh "build/$arch/bin/frames/d3dx" "build/$arch/bin/frames/no-d3dx"
+done
+tier "frames agree (win32 and win64)" \
+    bash scripts/compare-frames.sh build/win32/bin/frames/d3dx build/win64/bin/frames/d3dx
+tier "release packages" bash scripts/package.sh
+tier "release packages unpacked, demo run without D3DX" bash scripts/test-package.sh
 
 echo
 if [ ${#failed_tiers[@]} -ne 0 ]; then

@@ -4,11 +4,25 @@
 #   wine_env_stop                   stops the wineserver and the display
 #   run_wine SECONDS PROGRAM ARGS   runs a Windows program
 # Runs use WINEDEBUG=-all and a Japanese locale, so the ANSI code page is 932.
+# TAVRO_WINE_ARCH=win64 (set before sourcing) gives the 64-bit prefix, which 64-bit programs
+# need; the default is a 32-bit one. TAVRO_NO_D3DX=1 makes d3dx9_43.dll unloadable, as on a
+# Windows without the DirectX end-user runtime.
 
 TAVRO_ROOT=${TAVRO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-export WINEPREFIX=${WINEPREFIX:-$TAVRO_ROOT/build/wineprefix}
+TAVRO_WINE_ARCH=${TAVRO_WINE_ARCH:-win32}
+export WINEARCH=$TAVRO_WINE_ARCH
+if [ "$TAVRO_WINE_ARCH" = win64 ]; then
+    export WINEPREFIX=${WINEPREFIX:-$TAVRO_ROOT/build/wineprefix64}
+else
+    export WINEPREFIX=${WINEPREFIX:-$TAVRO_ROOT/build/wineprefix}
+fi
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+if [ "${TAVRO_NO_D3DX:-0}" = 1 ]; then
+    export WINEDLLOVERRIDES=mscoree,mshtml,d3dx9_43=
+else
+    export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+fi
+
 XVFB_PID=""
 
 # run_wine SECONDS PROGRAM [ARGS...]: wine with the Japanese locale (set for the Windows program

@@ -3,7 +3,12 @@
 #include "platform/win32/win32_graphics.h"
 
 #include <d3d9.h>
-#include <d3dx9.h>
+
+#include <vector>
+
+#include "platform/images/dds.h"
+#include "platform/win32/d3dx_library.h"
+#include "platform/win32/texture_fallback.h"
 
 namespace tavro::win32 {
 
@@ -153,8 +158,12 @@ class Win32Device : public gfx::Device {
         if (SUCCEEDED(hr))
             hr = device_->GetRenderTargetData(target, copy);
         if (SUCCEEDED(hr)) {
-            hr = D3DXSaveSurfaceToFileA(path, static_cast<D3DXIMAGE_FILEFORMAT>(imageFormat), copy,
-                                        nullptr, nullptr);
+            if (const D3dxFunctions* d3dx = D3dx()) {
+                hr = d3dx->saveSurfaceToFile(path, static_cast<D3DXIMAGE_FILEFORMAT>(imageFormat),
+                                             copy, nullptr, nullptr);
+            } else {
+                hr = SaveSurfaceWithoutD3dx(copy, path, imageFormat);
+            }
         }
         if (copy)
             copy->Release();
@@ -237,6 +246,32 @@ class Win32Direct3D : public gfx::Direct3D {
     IDirect3D9* d3d_;
 };
 
+// A DDS file too short for the size its header declares (see DdsShorterThanDeclared); false when
+// it cannot be read, which D3DX then reports itself.
+bool FileShorterThanDeclared(const char* fileName) {
+    if (!fileName)
+        return false;
+    HANDLE file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    uint8_t header[images::kDdsHeaderBytes];
+    DWORD read = 0;
+    LARGE_INTEGER size{};
+    const bool shorter =
+        ReadFile(file, header, sizeof header, &read, nullptr) && GetFileSizeEx(file, &size) &&
+        images::DdsShorterThanDeclared(header, read, static_cast<uint64_t>(size.QuadPart));
+    CloseHandle(file);
+    return shorter;
+}
+
+// Without D3DX, and also where D3DX cannot read the image (it has no GIF or TIFF reader), the
+// library's own readers and the Imaging Component get their turn; running out of memory is not
+// a reason to try again.
+bool ReadsWithoutD3dx(const D3dxFunctions* d3dx, HRESULT hr) {
+    return !d3dx || (FAILED(hr) && hr != E_OUTOFMEMORY && hr != D3DERR_OUTOFVIDEOMEMORY);
+}
+
 HResult Loaded(HRESULT hr, IDirect3DTexture9* t, gfx::Texture** texture) {
     if (FAILED(hr) || !t)
         return FAILED(hr) ? hr : E_FAIL;
@@ -258,10 +293,22 @@ HResult Win32Graphics::CreateTextureFromFile(gfx::Device* device, const char* fi
         return E_POINTER;
     *texture = nullptr;
     IDirect3DTexture9* t = nullptr;
-    const HRESULT hr = D3DXCreateTextureFromFileExA(
-        Unwrap(device), fileName, p.width, p.height, p.mipLevels, p.usage,
-        static_cast<D3DFORMAT>(p.format), static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
-        p.colourKey, nullptr, nullptr, &t);
+    HRESULT hr = E_FAIL;
+    const D3dxFunctions* d3dx = D3dx();
+    if (d3dx && FileShorterThanDeclared(fileName)) {
+        hr = D3DXERR_INVALIDDATA;
+    } else if (d3dx) {
+        hr = d3dx->createTextureFromFile(Unwrap(device), fileName, p.width, p.height, p.mipLevels,
+                                         p.usage, static_cast<D3DFORMAT>(p.format),
+                                         static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
+                                         p.colourKey, nullptr, nullptr, &t);
+    }
+    if (ReadsWithoutD3dx(d3dx, hr)) {
+        std::vector<uint8_t> bytes;
+        hr = ReadWholeFile(fileName, &bytes);
+        if (SUCCEEDED(hr))
+            hr = CreateTextureWithoutD3dx(Unwrap(device), bytes.data(), bytes.size(), p, &t);
+    }
     return Loaded(hr, t, texture);
 }
 
@@ -272,11 +319,26 @@ HResult Win32Graphics::CreateTextureFromMemory(gfx::Device* device, const void* 
         return E_POINTER;
     *texture = nullptr;
     IDirect3DTexture9* t = nullptr;
-    const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
-        Unwrap(device), data, size, p.width, p.height, p.mipLevels, p.usage,
-        static_cast<D3DFORMAT>(p.format), static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
-        p.colourKey, nullptr, nullptr, &t);
+    HRESULT hr = E_FAIL;
+    const D3dxFunctions* d3dx = D3dx();
+    if (d3dx && data &&
+        images::DdsShorterThanDeclared(static_cast<const uint8_t*>(data), size, size)) {
+        hr = D3DXERR_INVALIDDATA;
+    } else if (d3dx) {
+        hr = d3dx->createTextureFromMemory(Unwrap(device), data, size, p.width, p.height,
+                                           p.mipLevels, p.usage, static_cast<D3DFORMAT>(p.format),
+                                           static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
+                                           p.colourKey, nullptr, nullptr, &t);
+    }
+    if (ReadsWithoutD3dx(d3dx, hr)) {
+        hr = CreateTextureWithoutD3dx(Unwrap(device), static_cast<const uint8_t*>(data), size, p,
+                                      &t);
+    }
     return Loaded(hr, t, texture);
+}
+
+bool Win32Graphics::CanSaveImage(uint32_t imageFormat) {
+    return D3dx() != nullptr || CanSaveWithoutD3dx(imageFormat);
 }
 
 }  // namespace tavro::win32

@@ -1,4 +1,5 @@
-// Direct3D 9 and D3DX behind the graphics port.
+// Direct3D 9 and D3DX behind the graphics port; D3DX is loaded on first use, and where it is
+// missing images are loaded and frames saved without it (texture_fallback.h).
 #pragma once
 
 #include "platform/graphics.h"
@@ -14,6 +15,7 @@ class Win32Graphics : public gfx::Graphics {
     HResult CreateTextureFromMemory(gfx::Device* device, const void* data, uint32_t size,
                                     const gfx::TextureLoadParams& params,
                                     gfx::Texture** texture) override;
+    bool CanSaveImage(uint32_t imageFormat) override;
 };
 
 }  // namespace tavro::win32
