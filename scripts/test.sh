@@ -61,8 +61,10 @@ for arch in win32 win64; do
     tier "frames agree ($arch, with and without D3DX)" \
         bash scripts/compare-frames.sh "build/$arch/bin/frames/d3dx" "build/$arch/bin/frames/no-d3dx"
 done
+# Across the two architectures a blended pixel may round one level apart (the rasteriser's own
+# 32- and 64-bit builds); anything more is a difference.
 tier "frames agree (win32 and win64)" \
-    bash scripts/compare-frames.sh build/win32/bin/frames/d3dx build/win64/bin/frames/d3dx
+    bash scripts/compare-frames.sh --tolerance 1 build/win32/bin/frames/d3dx build/win64/bin/frames/d3dx
 tier "release packages" bash scripts/package.sh
 tier "release packages unpacked, demo run without D3DX" bash scripts/test-package.sh
 
