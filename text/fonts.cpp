@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "draw/context.h"
@@ -51,14 +52,20 @@ bool FONTTEXSET::HasKey(const CodePage& cp, const char* face, int32_t h, int32_t
     return height == h && variant == v && MbsCompare(cp, faceName.c_str(), face) == 0;
 }
 
-void FONTTEXSET::GiveUpPages() {
-    if (context->batch.Size() == 0) {
-        for (GlyphPage& page : pages)
-            page.texture->Release();
-    } else {
+void FONTTEXSET::GiveUpPages() noexcept {
+    if (context->batch.Size() != 0) {
         // Quads queued this frame still point at these pages; they go once it is drawn.
-        retiring_.insert(retiring_.end(), pages.begin(), pages.end());
+        try {
+            retiring_.insert(retiring_.end(), pages.begin(), pages.end());
+            pages.clear();
+            return;
+        } catch (const std::bad_alloc&) {
+            // No room to keep them: the queued quads go instead, so none samples a freed page.
+            context->batch.Clear();
+        }
     }
+    for (GlyphPage& page : pages)
+        page.texture->Release();
     pages.clear();
 }
 
@@ -68,7 +75,7 @@ void FONTTEXSET::ReleaseRetiring() {
     retiring_.clear();
 }
 
-void FONTTEXSET::ReleaseGlyphs() {
+void FONTTEXSET::ReleaseGlyphs() noexcept {
     GiveUpPages();
     for (uint32_t code = 0; code < kCodes; ++code) {
         delete glyphs[code];

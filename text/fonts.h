@@ -90,7 +90,7 @@ class FONTTEXSET {
 
     // Destroys every glyph, gives every page back and deletes the GDI font; the record stays
     // usable and makes them again on demand.
-    void ReleaseGlyphs();
+    void ReleaseGlyphs() noexcept;
     // Gives every page back but keeps the glyphs' metrics and the GDI font (device loss).
     void DropTextures();
     // The frame has been drawn: pages given up during it go now, and glyphs that found no room
@@ -123,8 +123,8 @@ class FONTTEXSET {
     // A cleared page of at least kPageSide x kPageSide with room for w x h (gutters included).
     bool OpenPage(uint32_t w, uint32_t h);
     // Moves the pages out; they are released at once, or at the end of the frame when queued
-    // quads may still sample them.
-    void GiveUpPages();
+    // quads may still sample them (without the memory to keep them, the queued quads go).
+    void GiveUpPages() noexcept;
     void ReleaseRetiring();
 
     std::vector<GlyphPage> retiring_;
