@@ -437,4 +437,17 @@ E2E_TEST(ALineOfTextOnOnePageIsOneDrawCallUnderTheSpy) {
         for (const auto& r : releases)
             std::printf("  %s", r.c_str());
     }
+    // The staging folder goes: whatever the spy wrote, then the copies.
+    WIN32_FIND_DATAA found;
+    const HANDLE walk = FindFirstFileA((out + "\\*").c_str(), &found);
+    if (walk != INVALID_HANDLE_VALUE) {
+        do {
+            DeleteFileA((out + "\\" + found.cFileName).c_str());
+        } while (FindNextFileA(walk, &found));
+        FindClose(walk);
+    }
+    RemoveDirectoryA(out.c_str());
+    for (const std::string& file : {std::string(kSpied), dll, std::string("d3d9.dll")})
+        DeleteFileA((stage + file).c_str());
+    RemoveDirectoryA(stage.c_str());
 }
