@@ -6,7 +6,7 @@
 // scripts/bench-text.sh, which loads d3d9spy so that the draw calls of every frame are counted.
 //
 //   text_peer_bench.exe [--dll PATH] [--rounds N] [--frames N] [--case NAME]
-//                       [--shots DIR] [--scaled]
+//                       [--shots DIR] [--scaled] [--fill]
 //
 // --shots DIR saves one frame of each case and side as DIR\<case>-<side>.bmp instead of timing
 // (for comparing the pixels of two builds, or of the two sides); --scaled draws tavro's frames
@@ -81,8 +81,9 @@ std::vector<std::string> NovelPage() {
 }
 
 // How tavro draws a case's lines; the peer always draws them from their top-left corners. The
-// centred and turned forms serve only the pixel comparisons of --shots.
-enum class Form { kPlain, kCentred, kTurned };
+// centred and turned forms serve only the pixel comparisons of --shots; the tiny one (every
+// glyph scaled to one pixel: the same calls and vertices, next to no pixels) only --fill.
+enum class Form { kPlain, kCentred, kTurned, kTiny };
 
 struct Case {
     const char* name;
@@ -136,6 +137,8 @@ struct Tavro {
                 plain(line.c_str(), 8, y, 0.5f, 255, 255, 255, 255);
             } else if (c.form == Form::kCentred) {
                 center(line.c_str(), 320 + i % 7, y + 8, 0.5f, 255, 255, 255, 255);
+            } else if (c.form == Form::kTiny) {
+                rotate(line.c_str(), 320, y + 8, 0.5f, 1, 0.0f, 255, 255, 255, 255);
             } else {
                 // Scaled, scaled and turned, and turned at the font's own size.
                 const int sizes[] = {24, 32, -1};
@@ -331,7 +334,7 @@ int main(int argc, char** argv) {
     const char* dllPath = "tavro.dll";
     int rounds = 9, frames = 60;
     std::string only, shots;
-    bool scaled = false;
+    bool scaled = false, fill = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--dll" && i + 1 < argc)
@@ -346,6 +349,8 @@ int main(int argc, char** argv) {
             shots = argv[++i];
         else if (a == "--scaled")
             scaled = true;
+        else if (a == "--fill")
+            fill = true;
     }
 
     Tavro tavro;
@@ -373,6 +378,9 @@ int main(int argc, char** argv) {
     cases.push_back(Case{"novel", NovelPage()});
     // Not a case of the comparison: the frame's own cost (clear and present) on both sides.
     cases.push_back(Case{"empty", {}});
+    // --fill: how much of the 100-line frame is filling pixels (tavro's side only counts).
+    if (fill)
+        cases.push_back(Case{"tiny100", MixedLines(100), Form::kTiny});
 
     if (!shots.empty()) {
         std::vector<std::string> some = MixedLines(20);
