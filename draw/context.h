@@ -84,11 +84,15 @@ class D2DRAW final : public D3DObj {
     HResult GFill(int32_t x, int32_t y, float z, int32_t width, int32_t height, uint32_t colour);
     HResult GFillRect(int32_t left, int32_t top, float z, int32_t width, int32_t height,
                       uint32_t colour);
-    HResult GTexQuad(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight, int32_t centreX,
-                     int32_t centreY, float z, int32_t width, int32_t height, uint32_t colour);
+    // A quad sampling the texel rectangle at (srcX, srcY) of a texWidth x texHeight texture (an
+    // atlas page): width x height texels, or srcWidth x srcHeight for the turned form.
+    HResult GTexQuad(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight, uint32_t srcX,
+                     uint32_t srcY, int32_t centreX, int32_t centreY, float z, int32_t width,
+                     int32_t height, uint32_t colour);
     HResult GTexQuadRotate(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight,
-                           int32_t centreX, int32_t centreY, float z, int32_t width, int32_t height,
-                           float angle, int32_t srcWidth, int32_t srcHeight, uint32_t colour);
+                           uint32_t srcX, uint32_t srcY, int32_t centreX, int32_t centreY, float z,
+                           int32_t width, int32_t height, float angle, int32_t srcWidth,
+                           int32_t srcHeight, uint32_t colour);
     HResult GCopy(int32_t slot, int32_t x, int32_t y, float z, int32_t srcX, int32_t srcY,
                   int32_t width, int32_t height);
     HResult GRotate(int32_t slot, int32_t x, int32_t y, float z, int32_t width, int32_t height,

@@ -58,6 +58,9 @@ namespace {
 float F(int32_t v) {
     return static_cast<float>(v);
 }
+float U(uint32_t v) {
+    return static_cast<float>(v);
+}
 }  // namespace
 
 void D2DRAW::UseSlot(int32_t slot) {
@@ -89,24 +92,24 @@ HResult D2DRAW::GFillRect(int32_t left, int32_t top, float z, int32_t width, int
 }
 
 HResult D2DRAW::GTexQuad(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight,
-                         int32_t centreX, int32_t centreY, float z, int32_t width, int32_t height,
-                         uint32_t quadColour) {
-    quadTexture = texture;
-    quadTexWidth = texWidth;
-    quadTexHeight = texHeight;
-    return QueueQuad(F(centreX), F(centreY), z, F(width), F(height), {0, 0, F(width), F(height)},
-                     quadColour, nullptr);
-}
-
-HResult D2DRAW::GTexQuadRotate(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight,
-                               int32_t centreX, int32_t centreY, float z, int32_t width,
-                               int32_t height, float angle, int32_t srcWidth, int32_t srcHeight,
-                               uint32_t quadColour) {
+                         uint32_t srcX, uint32_t srcY, int32_t centreX, int32_t centreY, float z,
+                         int32_t width, int32_t height, uint32_t quadColour) {
     quadTexture = texture;
     quadTexWidth = texWidth;
     quadTexHeight = texHeight;
     return QueueQuad(F(centreX), F(centreY), z, F(width), F(height),
-                     {0, 0, F(srcWidth), F(srcHeight)}, quadColour, &angle);
+                     {U(srcX), U(srcY), F(width), F(height)}, quadColour, nullptr);
+}
+
+HResult D2DRAW::GTexQuadRotate(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight,
+                               uint32_t srcX, uint32_t srcY, int32_t centreX, int32_t centreY,
+                               float z, int32_t width, int32_t height, float angle,
+                               int32_t srcWidth, int32_t srcHeight, uint32_t quadColour) {
+    quadTexture = texture;
+    quadTexWidth = texWidth;
+    quadTexHeight = texHeight;
+    return QueueQuad(F(centreX), F(centreY), z, F(width), F(height),
+                     {U(srcX), U(srcY), F(srcWidth), F(srcHeight)}, quadColour, &angle);
 }
 
 HResult D2DRAW::GCopy(int32_t slot, int32_t x, int32_t y, float z, int32_t srcX, int32_t srcY,

@@ -34,6 +34,13 @@ source "$here/wine-env.sh"
 extra+=(--d3dx "$d3dx")
 echo "tavro.dll: $TAVRO_WINE_ARCH, D3DX $d3dx"
 
+# The draw-call checks run a child under d3d9spy, built into our own build folder (its sources
+# may sit on a read-only share).
+spy_src=${SPY_SRC:-$TAVRO_ROOT/../shared/tools/d3d9spy}
+if [ -f "$spy_src/Makefile" ]; then
+    make -s -C "$spy_src" B="$TAVRO_ROOT/build/d3d9spy" >/dev/null || echo "d3d9spy did not build" >&2
+fi
+
 trap wine_env_stop EXIT
 wine_env_start 1024x768
 cd "$bin"

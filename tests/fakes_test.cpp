@@ -1,6 +1,6 @@
 // The fakes stand in for the system only as far as they behave like it: the clipboard's
-// open/close discipline and its blocks, the input method's contexts, and the null ports a
-// platform leaves unfilled.
+// open/close discipline and its blocks, the input method's contexts, a texture's locks of part
+// of a level, and the null ports a platform leaves unfilled.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +52,28 @@ TEST(FakeIme, KeepsTheCompositionWindowPerWindowUnlessItHasNoContext) {
     EXPECT_EQ(ime.CompositionWindowOf(a)->currentPos.y, 20);
     EXPECT_EQ(ime.CompositionWindowOf(b), nullptr);
     EXPECT_EQ(ime.calls.front(), "SetCompositionWindow(POINT,10,20)");
+}
+
+TEST(FakeTexture, LocksARectangleInsideTheLevelAndRefusesOneOutside) {
+    tavro::fake::FakeGraphics graphics;
+    auto* made = new tavro::fake::FakeTexture(&graphics, 8, 4, 1, 0, 0, 0);
+    tavro::fake::FakeTexture& texture = *made;
+    tavro::gfx::LockedRect locked{};
+    const tavro::Rect inside{2, 1, 5, 3};
+    ASSERT_EQ(texture.LockRect(0, &locked, &inside, 0), tavro::kOk);
+    EXPECT_EQ(locked.pitch, 32);  // the level's pitch, not the rectangle's
+    static_cast<uint32_t*>(locked.bits)[0] = 0xAABBCCDDu;
+    static_cast<uint32_t*>(locked.bits)[8 + 2] = 0x11223344u;
+    EXPECT_EQ(texture.UnlockRect(0), tavro::kOk);
+    EXPECT_EQ(texture.Texel(2, 1), 0xAABBCCDDu);
+    EXPECT_EQ(texture.Texel(4, 2), 0x11223344u);
+    for (const tavro::Rect& bad : {tavro::Rect{-1, 0, 2, 2}, tavro::Rect{0, 0, 9, 2},
+                                   tavro::Rect{0, 2, 4, 5}, tavro::Rect{3, 1, 3, 2}}) {
+        EXPECT_EQ(texture.LockRect(0, &locked, &bad, 0), tavro::kFail);
+        EXPECT_FALSE(texture.locked);
+    }
+    texture.Release();
+    EXPECT_EQ(graphics.liveTextures, 0);
 }
 
 TEST(NullPorts, FillOnlyWhatIsMissing) {

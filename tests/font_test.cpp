@@ -1,10 +1,11 @@
-// Fonts and glyph textures over the fake GDI and the fake device: the GDI calls a glyph costs,
-// the texture it becomes, the font key, release, device loss and the failures GDI and the device
-// can have.
+// Fonts and glyph pages over the fake GDI and the fake device: the GDI calls a glyph costs, the
+// texels it becomes on its atlas page, the font key, release, device loss and the failures GDI
+// and the device can have.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "draw/context.h"
@@ -22,6 +23,7 @@ using tavro::fake::FakeTexture;
 using V = std::vector<std::string>;
 
 constexpr uint32_t kUntouched = 0xCDCDCDCDu;  // what the fake device puts in a new texture
+constexpr uint32_t kPage = FONTTEXSET::kPageSide;
 
 class FontTest : public ::testing::Test {
   protected:
@@ -42,6 +44,12 @@ class FontTest : public ::testing::Test {
     static FakeTexture& Tex(const FONTTEXSINGLE* g) {
         return *static_cast<FakeTexture*>(g->texture);
     }
+    // The page texel at (x, y) from the glyph's place; -1 is the gutter before it.
+    static uint32_t At(const FONTTEXSINGLE* g, int x, int y) {
+        return Tex(g).Texel(static_cast<uint32_t>(static_cast<int>(g->x) + x),
+                            static_cast<uint32_t>(static_cast<int>(g->y) + y));
+    }
+    static int QuadWidth(const FONTTEXSINGLE* g) { return tavro::EvenUp(g->advance); }
     // The last reset was made and succeeded: the render states were applied after it.
     bool ResetSucceeded() {
         const auto& calls = Device().calls;
@@ -82,26 +90,40 @@ TEST_F(FontTest, FirstUseMakesTheGdiFontAndOneTextureLaterUsesAreALookup) {
     EXPECT_EQ(fake->fonts.calls,
               (V{"MakeFont(-16,0,0,0,0,0,0,0,128,7,0,2,49,Face)", "GlyphOutline(1,0x41,6,0,null)",
                  "GlyphOutline(1,0x41,6,72,buffer)", "TextMetrics(1)"}));
+    // The font's first page, cleared whole with one discard lock; the glyph's place, inside the
+    // gutter, is then written through a lock of just that rectangle (the page's other glyphs
+    // stay).
     EXPECT_EQ(Device().CallsStartingWith("CreateTexture"),
-              V{"CreateTexture(8,18,1,DYNAMIC,A8R8G8B8,DEFAULT)"});
+              V{"CreateTexture(512,512,1,DYNAMIC,A8R8G8B8,DEFAULT)"});
     ASSERT_NE(g->texture, nullptr);
-    EXPECT_EQ(Tex(g).lastLockFlags, 0x2000u);
+    ASSERT_EQ(font->pages.size(), 1u);
+    EXPECT_EQ(g->texture, font->pages[0].texture);
+    EXPECT_EQ(Tex(g).locks, 2);
+    EXPECT_EQ(Tex(g).lastLockFlags, 0u);
+    const tavro::Rect place = Tex(g).lastLockRect;
+    EXPECT_EQ((std::vector<int>{place.left, place.top, place.right, place.bottom}),
+              (std::vector<int>{1, 1, 9, 17}));
     EXPECT_FALSE(Tex(g).locked);
     EXPECT_EQ(g->advance, 7);
     EXPECT_EQ(g->cellHeight, 15);
-    EXPECT_EQ(g->width, 8u);
-    EXPECT_EQ(g->height, 18u);
+    EXPECT_EQ(g->width, kPage);
+    EXPECT_EQ(g->height, kPage);
+    EXPECT_EQ(g->x, 1u);
+    EXPECT_EQ(g->y, 1u);
 
-    // Texel row = ascent - origin y + j = 1 + j, column = 1 + i; alpha = level * 255 / 65.
+    // Texel row = ascent - origin y + j = 1 + j, column = 1 + i; alpha = level * 255 / 65. The
+    // 8 x 16 texels a quad samples, and the gutter round them, are the glyph's image and nothing
+    // else; the rest of the page is cleared too.
     const uint32_t alphas[] = {0, 62, 125, 188, 251};
-    for (uint32_t y = 0; y < 18; ++y) {
-        for (uint32_t x = 0; x < 8; ++x) {
-            uint32_t want = y < 16 ? 0u : kUntouched;  // the padding rows are not cleared
+    for (int y = -1; y <= 16; ++y) {
+        for (int x = -1; x <= 8; ++x) {
+            uint32_t want = 0;
             if (y >= 1 && y < 10 && x >= 1 && x < 6)
                 want = alphas[x - 1] << 24 | 0xFFFFFFu;
-            EXPECT_EQ(Tex(g).Texel(x, y), want) << x << "," << y;
+            EXPECT_EQ(At(g, x, y), want) << x << "," << y;
         }
     }
+    EXPECT_EQ(std::count(Tex(g).texels.begin(), Tex(g).texels.end(), kUntouched), 0);
 
     const size_t calls = fake->fonts.calls.size();
     EXPECT_EQ(font->GetGlyph('A'), g);
@@ -119,25 +141,26 @@ TEST_F(FontTest, SpacesKeepTheirAdvanceButNoInk) {
         const FONTTEXSINGLE* g = font->GetGlyph(code);
         ASSERT_NE(g->texture, nullptr) << code;
         EXPECT_EQ(g->advance, fake->fonts.GlyphFor(code, -16).cellIncX) << code;
-        for (uint32_t y = 0; y < 16; ++y) {
-            for (uint32_t x = 0; x < g->width; ++x)
-                ASSERT_EQ(Tex(g).Texel(x, y), 0u) << code << " " << x << "," << y;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < QuadWidth(g); ++x)
+                ASSERT_EQ(At(g, x, y), 0u) << code << " " << x << "," << y;
         }
     }
     // Any other character of the same bitmap does get ink.
     const FONTTEXSINGLE* a = font->GetGlyph('!');
     bool ink = false;
-    for (uint32_t y = 0; y < 16; ++y) {
-        for (uint32_t x = 0; x < a->width; ++x)
-            ink = ink || (Tex(a).Texel(x, y) >> 24) != 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < QuadWidth(a); ++x)
+            ink = ink || (At(a, x, y) >> 24) != 0;
     }
     EXPECT_TRUE(ink);
 }
 
 TEST_F(FontTest, InkOutsideTheTextureIsClippedAndShortBitmapsAreNotOverread) {
-    // A black box reaching past every edge of the 8 x 18 texture: left of it, above the ascent,
-    // past the right and below the bottom. Only its outside pixels have coverage, so a write that
-    // wrapped into a neighbouring row would show as ink inside.
+    // A black box reaching past every edge of the glyph's 8 x 16 place: left of it, above the
+    // ascent, past the right and below the bottom. Only its outside pixels have coverage, so a
+    // write that wrapped into a neighbouring row would show as ink inside, and one that was not
+    // clipped to the place would show in the gutter (or in a neighbour's place).
     FakeGlyph wide;
     wide.cellIncX = 7;
     wide.originX = -3;
@@ -147,7 +170,7 @@ TEST_F(FontTest, InkOutsideTheTextureIsClippedAndShortBitmapsAreNotOverread) {
     for (uint32_t j = 0; j < 24; ++j) {
         for (uint32_t i = 0; i < 15; ++i) {
             const int x = -3 + static_cast<int>(i), y = -2 + static_cast<int>(j);
-            wide.levels.push_back(x < 0 || x >= 8 || y < 0 || y >= 18 ? 64 : 0);
+            wide.levels.push_back(x < 0 || x >= 8 || y < 0 || y >= 16 ? 64 : 0);
         }
     }
     fake->fonts.glyphs['W'] = wide;
@@ -163,19 +186,24 @@ TEST_F(FontTest, InkOutsideTheTextureIsClippedAndShortBitmapsAreNotOverread) {
 
     FONTTEXSET* font = Font();
     const FONTTEXSINGLE* w = font->GetGlyph('W');
-    for (uint32_t y = 0; y < 18; ++y) {
-        for (uint32_t x = 0; x < 8; ++x)
-            EXPECT_EQ(Tex(w).Texel(x, y) >> 24, 0u) << x << "," << y;
+    for (int y = -1; y <= 16; ++y) {
+        for (int x = -1; x <= 8; ++x)
+            EXPECT_EQ(At(w, x, y) >> 24, 0u) << x << "," << y;
     }
     const FONTTEXSINGLE* b = font->GetGlyph('b');
     ASSERT_NE(b->texture, nullptr);
-    EXPECT_EQ(Tex(b).Texel(0, 0), 0u);
+    EXPECT_EQ(At(b, 0, 0), 0u);
     const FONTTEXSINGLE* s = font->GetGlyph('s');
-    EXPECT_EQ(Tex(s).Texel(5, 2), 0xFBFFFFFFu);  // bitmap row 1
-    EXPECT_EQ(Tex(s).Texel(5, 3), 0u);           // row 2 was not in the bitmap
+    EXPECT_EQ(At(s, 5, 2), 0xFBFFFFFFu);  // bitmap row 1
+    EXPECT_EQ(At(s, 5, 3), 0u);           // row 2 was not in the bitmap
+    // All four on the first page, side by side on its first shelf.
+    EXPECT_EQ(b->texture, w->texture);
+    EXPECT_EQ(s->texture, w->texture);
+    EXPECT_EQ(b->x, w->x + 9);
+    EXPECT_EQ(b->y, w->y);
 }
 
-TEST_F(FontTest, GlyphsThatCannotBeMadeAdvanceDrawNothingAndAreNotRetried) {
+TEST_F(FontTest, GlyphsThatCannotBeMadeAdvanceDrawNothingAndOnlyAPageFailureIsRetried) {
     FakeGlyph zero = Ramp();
     zero.cellIncX = 0;
     fake->fonts.glyphs['z'] = zero;
@@ -186,12 +214,13 @@ TEST_F(FontTest, GlyphsThatCannotBeMadeAdvanceDrawNothingAndAreNotRetried) {
         tavro::HResult createTexture, lock;
         int advance;
         bool triesTexture;
+        bool retried;  // made in a later frame: the failure was the device's, not the glyph's
     } cases[] = {
-        {"outline fails", 'f', 0, 0, 6, false},  // the font's average width
-        {"outline fails, two-byte", 0x82a0, 0, 0, 12, false},
-        {"zero advance", 'z', 0, 0, 0, false},
-        {"CreateTexture fails", 'c', tavro::kFail, 0, 8, true},
-        {"LockRect fails", 'l', 0, tavro::kFail, 8, true},
+        {"outline fails", 'f', 0, 0, 6, false, false},  // the font's average width
+        {"outline fails, two-byte", 0x82a0, 0, 0, 12, false, false},
+        {"zero advance", 'z', 0, 0, 0, false, false},
+        {"first page cannot be made", 'c', tavro::kFail, 0, 8, true, true},
+        {"first page cannot be cleared", 'l', 0, tavro::kFail, 8, true, true},
     };
     FONTTEXSET* font = Font();
     for (const auto& c : cases) {
@@ -204,13 +233,94 @@ TEST_F(FontTest, GlyphsThatCannotBeMadeAdvanceDrawNothingAndAreNotRetried) {
         ASSERT_NE(g, nullptr) << c.what;
         EXPECT_EQ(g->texture, nullptr) << c.what;
         EXPECT_EQ(g->advance, c.advance) << c.what;
+        EXPECT_EQ(g->cellHeight, 15) << c.what;
         EXPECT_EQ(Device().CallsStartingWith("CreateTexture").size(), textures + c.triesTexture)
             << c.what;
+        // Within the frame nothing is asked again, of GDI or of the device.
         const int queries = fake->fonts.outlineQueries;
         EXPECT_EQ(font->GetGlyph(c.code), g) << c.what;
-        EXPECT_EQ(fake->fonts.outlineQueries, queries) << c.what;  // settled, not retried
+        EXPECT_EQ(fake->fonts.outlineQueries, queries) << c.what;
+        if (c.triesTexture) {
+            // Another character gets its metrics but no page this frame.
+            const FONTTEXSINGLE* other = font->GetGlyph('a');
+            EXPECT_EQ(other->texture, nullptr) << c.what;
+            EXPECT_EQ(other->advance, 8) << c.what;
+        }
+        EXPECT_EQ(Device().CallsStartingWith("CreateTexture").size(), textures + c.triesTexture)
+            << c.what;
+        EXPECT_EQ(fake->graphics.liveTextures, 0) << c.what;  // a page that failed went back
+
+        // The next frame makes what the device failed, on the same record.
+        DxEndDraw();
+        const int before = fake->fonts.outlineQueries;
+        EXPECT_EQ(font->GetGlyph(c.code), g) << c.what;
+        EXPECT_EQ(g->texture != nullptr, c.retried) << c.what;
+        EXPECT_EQ(g->advance, c.advance) << c.what;
+        EXPECT_EQ(fake->fonts.outlineQueries, before + (c.retried ? 2 : 0)) << c.what;
+        font->ReleaseGlyphs();
     }
-    EXPECT_EQ(fake->graphics.liveTextures, 0);  // the texture whose lock failed went back
+}
+
+TEST_F(FontTest, AGlyphThatCannotBeWrittenOnItsPageLeavesThePageAndTriesAgainNextFrame) {
+    FONTTEXSET* font = Font();
+    const FONTTEXSINGLE* a = font->GetGlyph('a');
+    ASSERT_NE(a->texture, nullptr);
+    fake->graphics.lockResults.push_back(tavro::kFail);  // the lock of b's place
+    const FONTTEXSINGLE* b = font->GetGlyph('b');
+    EXPECT_EQ(b->texture, nullptr);
+    EXPECT_EQ(font->pages.size(), 1u);
+    DxEndDraw();
+    EXPECT_EQ(font->GetGlyph('b'), b);
+    ASSERT_EQ(b->texture, a->texture);
+    // The room b did not use then is the room it takes now: nothing is lost on the page.
+    EXPECT_EQ(b->x, a->x + 9);
+    EXPECT_EQ(fake->graphics.liveTextures, 1);
+}
+
+TEST_F(FontTest, ThousandsOfCharactersFillPagesShelfByShelfWithoutOverlap) {
+    // 3,000 two-byte codes of advance 16 (some of 7), cell 15: 16 x 16 places, 18 x 17 with the
+    // gutter, 28 to a shelf and 30 shelves to a page: several pages.
+    FONTTEXSET* font = Font();
+    std::vector<const FONTTEXSINGLE*> made;
+    for (uint32_t code = 0x8800; made.size() < 3000; ++code) {
+        if ((code & 0xFF) < 0x40)
+            continue;
+        const FONTTEXSINGLE* g = font->GetGlyph(static_cast<uint16_t>(code));
+        ASSERT_NE(g->texture, nullptr) << code;
+        made.push_back(g);
+    }
+    EXPECT_GE(font->pages.size(), 3u);
+    EXPECT_EQ(Device().CallsStartingWith("CreateTexture").size(), font->pages.size());
+    EXPECT_EQ(fake->graphics.liveTextures, static_cast<int>(font->pages.size()));
+    // Every place lies inside its page with a gutter and overlaps no other place's gutter.
+    struct Box {
+        const void* page;
+        uint32_t left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    for (const FONTTEXSINGLE* g : made) {
+        const auto w = static_cast<uint32_t>(QuadWidth(g));
+        const auto h = static_cast<uint32_t>(tavro::EvenUp(g->cellHeight));
+        EXPECT_GE(g->x, 1u);
+        EXPECT_GE(g->y, 1u);
+        EXPECT_LE(g->x + w + 1, g->width);
+        EXPECT_LE(g->y + h + 1, g->height);
+        boxes.push_back(Box{g->texture, g->x, g->y, g->x + w, g->y + h});
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) {
+        return std::tie(p.page, p.top, p.left) < std::tie(q.page, q.top, q.left);
+    });
+    for (size_t i = 1; i < boxes.size(); ++i) {
+        const Box& p = boxes[i - 1];
+        const Box& q = boxes[i];
+        if (p.page != q.page)
+            continue;
+        const bool sameShelf = p.top == q.top;
+        EXPECT_TRUE(sameShelf ? q.left >= p.right + 1 : q.top >= p.bottom + 1) << i;
+    }
+    // A page is nearly all glyphs: memory goes with the glyphs, not with a texture each.
+    const double area = 18.0 * 17.0 * 3000;
+    EXPECT_GT(area / (double{kPage} * kPage * static_cast<double>(font->pages.size())), 0.7);
 }
 
 TEST_F(FontTest, FontKeyIsFaceHeightAndVariantComparedExactly) {
@@ -262,7 +372,7 @@ TEST_F(FontTest, ReleaseKeepsTheRecordUsableAndRemakesItsGlyphs) {
     Text()->SetCurrentFont(font);  // as a control that keeps its font would
     font->GetGlyph('A');
     font->GetGlyph(0x82a0);
-    EXPECT_EQ(fake->graphics.liveTextures, 2);
+    EXPECT_EQ(fake->graphics.liveTextures, 1);  // both on the font's first page
     EXPECT_EQ(DxReleaseFont("Face", 16, 0), 0);
     EXPECT_EQ(other->next, nullptr);  // out of the list
     EXPECT_EQ(Text()->CurrentFont(), font);
@@ -297,7 +407,7 @@ TEST_F(FontTest, DeviceLossGivesTheTexturesUpSoTheResetSucceedsAndMakesThemAgain
     held->GetGlyph('B');  // a holder of a released font made its glyph again
     FONTTEXSINGLE* g = font->GetGlyph('A');
     font->GetGlyph(0x82a0);
-    ASSERT_EQ(fake->graphics.liveDefaultPoolTextures, 3);
+    ASSERT_EQ(fake->graphics.liveDefaultPoolTextures, 2);  // a page a font
 
     Device().presentResults.push_back(tavro::kFail);  // lost
     EXPECT_EQ(DxEndDraw(), 0);
@@ -311,7 +421,8 @@ TEST_F(FontTest, DeviceLossGivesTheTexturesUpSoTheResetSucceedsAndMakesThemAgain
 
     EXPECT_EQ(font->GetGlyph('A'), g);
     ASSERT_NE(g->texture, nullptr);
-    EXPECT_EQ(Tex(g).Texel(1, 1) >> 24, fake->fonts.GlyphFor('A', -16).levels[0] * 255u / 65u);
+    EXPECT_EQ(font->pages.size(), 1u);
+    EXPECT_EQ(At(g, 1, 1) >> 24, fake->fonts.GlyphFor('A', -16).levels[0] * 255u / 65u);
     EXPECT_EQ(Count("MakeFont"), 3);  // Face, Held, Held again; none for the reset
 
     // A full-screen switch resets too.

@@ -128,6 +128,27 @@ TEST_F(OutOfMemoryTest, FontsTextAndImagesFailWithTheirFailureValue) {
     EXPECT_NE(tavro::CurrentContext()->textures.Slot(3)->texture, nullptr);
 }
 
+TEST_F(OutOfMemoryTest, ReleasingAFontWithQueuedTextAndNoMemoryDropsTheQueueNotThePages) {
+    DxInit(Window(), 640, 480, 0);
+    DxSetFont("face", 16, 0);
+    DxSetFont("other", 16, 0);
+    DxSetFont("face", 16, 0);
+    DxPlainMes("Ab", 10, 10, 0.5f, 255, 255, 255, 255);
+    DxSetFont("other", 16, 0);
+    DxPlainMes("Ab", 10, 30, 0.5f, 255, 255, 255, 255);
+    ASSERT_EQ(fake->graphics.liveTextures, 2);
+    // The first release keeps its page for the frame; the second finds no memory to do so.
+    EXPECT_EQ(DxReleaseFont("face", 16, 0), 0);
+    EXPECT_EQ(fake->graphics.liveTextures, 2);
+    allocations_left = 0;
+    EXPECT_EQ(DxReleaseFont("other", 16, 0), 0);
+    allocations_left = -1;
+    EXPECT_EQ(fake->graphics.liveTextures, 1);
+    EXPECT_EQ(tavro::CurrentContext()->batch.Size(), 0u);  // nothing left to sample it
+    EXPECT_EQ(DxEndDraw(), 0);
+    EXPECT_EQ(fake->graphics.liveTextures, 0);
+}
+
 TEST_F(OutOfMemoryTest, StaticComboCreationReturnsNullAndLeavesNoHalfMadeCombo) {
     DxInit(Window(), 640, 480, 0);
     DxSetFont("face", 16, 0);

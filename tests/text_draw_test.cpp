@@ -54,9 +54,30 @@ class TextDrawTest : public ::testing::Test {
     tavro::D2DRAW* Context() { return tavro::CurrentContext(); }
     tavro::fake::FakeDevice& Device() { return *fake->graphics.lastDevice; }
     tavro::FONTTEXSET* Font() { return tavro::TextDrawOf(*Context())->CurrentFont(); }
-    tavro::gfx::Texture* TextureOf(uint16_t code) {
+    // Where a character's glyph is: its page and the texture coordinates of its top-left texel.
+    struct Place {
+        tavro::gfx::Texture* texture;
+        float u, v;
+        bool operator==(const Place& o) const {
+            return texture == o.texture && u == o.u && v == o.v;
+        }
+    };
+    Place TextureOf(uint16_t code) {
         const tavro::FONTTEXSINGLE* g = Font()->glyphs[code];
-        return g ? g->texture : nullptr;
+        if (!g || !g->texture)
+            return Place{nullptr, -1, -1};
+        return Place{g->texture, static_cast<float>(g->x) / static_cast<float>(g->width),
+                     static_cast<float>(g->y) / static_cast<float>(g->height)};
+    }
+    // The quad samples exactly the w x h texels of the glyph's place.
+    void ExpectSamples(const Quad& q, uint16_t code, float w, float h, const char* what = "") {
+        const tavro::FONTTEXSINGLE* g = Font()->glyphs[code];
+        ASSERT_NE(g, nullptr) << what;
+        const float pw = static_cast<float>(g->width), ph = static_cast<float>(g->height);
+        EXPECT_FLOAT_EQ(q.v[0].u, static_cast<float>(g->x) / pw) << what;
+        EXPECT_FLOAT_EQ(q.v[0].v, static_cast<float>(g->y) / ph) << what;
+        EXPECT_FLOAT_EQ(q.v[2].u, (static_cast<float>(g->x) + w) / pw) << what;
+        EXPECT_FLOAT_EQ(q.v[2].v, (static_cast<float>(g->y) + h) / ph) << what;
     }
 
     // Draws what was queued and returns every quad of the frame.
@@ -77,10 +98,10 @@ class TextDrawTest : public ::testing::Test {
         return quads;
     }
     // The quads of one character's glyph, left to right.
-    static std::vector<Quad> Of(const std::vector<Quad>& quads, tavro::gfx::Texture* texture) {
+    static std::vector<Quad> Of(const std::vector<Quad>& quads, const Place& place) {
         std::vector<Quad> out;
         for (const Quad& q : quads) {
-            if (q.texture == texture)
+            if (Place{q.texture, q.v[0].u, q.v[0].v} == place)
                 out.push_back(q);
         }
         std::sort(out.begin(), out.end(),
@@ -94,7 +115,7 @@ class TextDrawTest : public ::testing::Test {
 TEST_F(TextDrawTest, PlainMesPutsEachGlyphAtThePenAndAdvancesByTheAdvance) {
     Advance(0x82a0, 14);
     DxSetFont("Face", 16, 0);
-    // Advance 7 and cell 15: quads of 8 x 16 sampling 8 x 16 texels of an 8 x 18 texture.
+    // Advance 7 and cell 15: quads of 8 x 16 sampling the 8 x 16 texels of each glyph's place.
     EXPECT_EQ(DxPlainMes("ab\x82\xa0"
                          "a",
                          100, 50, 0.25f, 0x112, 0x34, 0x56, 0x78),
@@ -119,10 +140,11 @@ TEST_F(TextDrawTest, PlainMesPutsEachGlyphAtThePenAndAdvancesByTheAdvance) {
         EXPECT_FLOAT_EQ(q.Top(), 50);
         EXPECT_EQ(q.v[0].diffuse, 0x78123456u);
         EXPECT_FLOAT_EQ(q.v[0].z, 0.25f);
-        EXPECT_FLOAT_EQ(q.v[0].u, 0);
-        EXPECT_FLOAT_EQ(q.v[2].v, 16.0f / 18.0f);  // the padding rows are not sampled
     }
-    EXPECT_FLOAT_EQ(a[0].v[2].u, 1);
+    ExpectSamples(a[0], 'a', 8, 16);
+    ExpectSamples(a[1], 'a', 8, 16);
+    ExpectSamples(b[0], 'b', 8, 16);
+    ExpectSamples(kana[0], 0x82a0, 14, 16);
 }
 
 TEST_F(TextDrawTest, CenterMesAndRotateMesCentreTheLineOnThePoint) {
@@ -184,8 +206,7 @@ TEST_F(TextDrawTest, RotateMesScalesAdvancesAndChoosesItsDrawingPath) {
         EXPECT_NEAR(w, c.width, 1e-4) << c.what;
         EXPECT_NEAR(h, c.height, 1e-4) << c.what;
         // Every path samples the even-rounded 8 x 16 texels.
-        EXPECT_FLOAT_EQ(a.v[2].u, 1) << c.what;
-        EXPECT_FLOAT_EQ(a.v[2].v, 16.0f / 18.0f) << c.what;
+        ExpectSamples(a, 'a', 8, 16, c.what);
     }
 
     // A quarter turn about the glyph's centre (297, 100): the 7 x 15 quad's top-left corner
@@ -268,14 +289,121 @@ TEST_F(TextDrawTest, WarmLinesCostOneQuadPerCharacterAndNoGdiWork) {
     EXPECT_EQ(fake->fonts.calls.size(), calls);
     EXPECT_EQ(Device().CallsStartingWith("CreateTexture").size(), textures);
 
-    // After a device loss the next line makes its textures again, on the same glyph records.
+    // After a device loss the next line writes its glyphs again, on the same glyph records, onto
+    // one new page.
     const tavro::FONTTEXSINGLE* a = Font()->glyphs['a'];
     Device().presentResults.push_back(tavro::kFail);
     DxEndDraw();
     DxPlainMes(line, 0, 0, 0.5f, 255, 255, 255, 255);
     EXPECT_EQ(Frame().size(), 7u);
     EXPECT_EQ(Font()->glyphs['a'], a);
-    EXPECT_EQ(Device().CallsStartingWith("CreateTexture").size(), textures + 4);
+    EXPECT_EQ(Device().CallsStartingWith("CreateTexture").size(), textures + 1);
+}
+
+TEST_F(TextDrawTest, GlyphsOfOnePageAtOneDepthAndOneBlendModeAreOneDrawCall) {
+    Advance(0x82a0, 14);
+    DxSetFont("Face", 16, 0);
+    DxSetFont("Other", 16, 0);
+    const char* line = "abc\x82\xa0xyz abc";
+    struct Case {
+        const char* what;
+        void (*queue)(const char* line);
+        size_t draws;
+    } cases[] = {
+        {"one line", [](const char* l) { DxPlainMes(l, 0, 0, 0.5f, 255, 255, 255, 255); }, 1},
+        {"three forms, one depth",
+         [](const char* l) {
+             DxPlainMes(l, 0, 0, 0.5f, 255, 255, 255, 255);
+             DxCenterMes(l, 320, 100, 0.5f, 255, 0, 0, 255);
+             DxRotateMes(l, 320, 200, 0.5f, 24, 0.3f, 0, 255, 0, 128);
+         },
+         1},
+        // Adjacent in the draw order, one page: still one call.
+        {"two depths",
+         [](const char* l) {
+             DxPlainMes(l, 0, 0, 0.5f, 255, 255, 255, 255);
+             DxPlainMes(l, 0, 20, 0.25f, 255, 255, 255, 255);
+         },
+         1},
+        {"two depths with a fill between them",
+         [](const char* l) {
+             DxPlainMes(l, 0, 0, 0.5f, 255, 255, 255, 255);
+             DxGFill(10, 10, 0.375f, 4, 4, 255, 0, 0, 255);
+             DxPlainMes(l, 0, 20, 0.25f, 255, 255, 255, 255);
+         },
+         3},
+        {"a fill at the same depth in between",
+         [](const char* l) {
+             DxPlainMes(l, 0, 0, 0.5f, 255, 255, 255, 255);
+             DxGFill(10, 10, 0.5f, 4, 4, 255, 0, 0, 255);
+             DxPlainMes(l, 0, 20, 0.5f, 255, 255, 255, 255);
+         },
+         2},
+        {"two blend modes",
+         [](const char* l) {
+             DxGMode(1, 255);
+             DxPlainMes(l, 0, 0, 0.5f, 255, 255, 255, 255);
+             DxGMode(2, 255);
+             DxPlainMes(l, 0, 20, 0.5f, 255, 255, 255, 255);
+             DxGMode(1, 255);
+         },
+         2},
+        {"two fonts",
+         [](const char* l) {
+             DxSetFont("Face", 16, 0);
+             DxPlainMes(l, 0, 0, 0.5f, 255, 255, 255, 255);
+             DxSetFont("Other", 16, 0);
+             DxPlainMes(l, 0, 20, 0.5f, 255, 255, 255, 255);
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        c.queue(line);
+        Frame();  // the first frame makes the glyphs; the second is the warm one
+        const size_t first = Device().draws.size();
+        c.queue(line);
+        Frame();
+        EXPECT_EQ(Device().draws.size() - first, c.draws) << c.what;
+    }
+}
+
+TEST_F(TextDrawTest, APageThatCannotBeMadeDrawsNothingKeepsThePenAndIsMadeNextFrame) {
+    DxSetFont("Face", 16, 0);
+    Device().createTextureResults.push_back(tavro::kFail);
+    DxPlainMes("ab", 10, 20, 0.5f, 255, 255, 255, 255);
+    DxPlainMes("ab", 10, 40, 0.5f, 255, 255, 255, 255);
+    EXPECT_TRUE(Frame().empty());
+    EXPECT_EQ(Device().CallsStartingWith("CreateTexture").size(), 1u);  // asked once a frame
+    EXPECT_EQ(Font()->glyphs['b']->advance, 7);
+    DxPlainMes("ab", 10, 20, 0.5f, 255, 255, 255, 255);
+    const auto quads = Frame();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(Of(quads, TextureOf('b'))[0].Left(), 17);
+    EXPECT_EQ(Device().CallsStartingWith("CreateTexture").size(), 2u);
+}
+
+TEST_F(TextDrawTest, ReleasingAFontWithItsGlyphsQueuedKeepsItsPagesUntilTheFrameIsDrawn) {
+    DxSetFont("Face", 16, 0);
+    DxPlainMes("ab", 10, 20, 0.5f, 255, 255, 255, 255);
+    Frame();
+    ASSERT_EQ(fake->graphics.liveTextures, 1);
+    DxPlainMes("ab", 10, 20, 0.5f, 255, 255, 255, 255);
+    EXPECT_EQ(DxReleaseFont("Face", 16, 0), 0);
+    EXPECT_EQ(fake->graphics.liveTextures, 1);           // the queued quads still sample it
+    DxPlainMes("ab", 10, 40, 0.5f, 255, 255, 255, 255);  // the held font makes a new page
+    EXPECT_EQ(fake->graphics.liveTextures, 2);
+    EXPECT_EQ(Frame().size(), 4u);
+    EXPECT_EQ(fake->graphics.liveTextures, 1);  // only the new one
+    // Registered again and released between frames, its page goes at once; and DxCoda gives
+    // every page back.
+    DxSetFont("Face", 16, 0);
+    DxReleaseFont("Face", 16, 0);
+    EXPECT_EQ(fake->graphics.liveTextures, 0);
+    DxSetFont("Face", 16, 0);
+    DxSetFont("Other", 16, 0);
+    DxPlainMes("ab", 10, 20, 0.5f, 255, 255, 255, 255);
+    DxCoda();
+    EXPECT_EQ(fake->graphics.liveTextures, 0);
 }
 
 TEST_F(TextDrawTest, ExtremeHostNumbersNeitherOverflowNorCrash) {

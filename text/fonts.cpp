@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "draw/context.h"
@@ -32,11 +33,6 @@ FontDesc GlyphFontDesc(const FONTTEXSET& font) {
 
 }  // namespace
 
-void FONTTEXSINGLE::DropTexture() {
-    Reset();
-    stale = true;
-}
-
 // ---- FONTTEXSET ---------------------------------------------------------------------------
 
 FONTTEXSET::FONTTEXSET(const char* face, int32_t h, int32_t v, D2DRAW* context_)
@@ -48,17 +44,44 @@ FONTTEXSET::FONTTEXSET(const char* face, int32_t h, int32_t v, D2DRAW* context_)
 
 FONTTEXSET::~FONTTEXSET() {
     ReleaseGlyphs();
+    // The list goes with the context: nothing will draw the batch again.
+    ReleaseRetiring();
 }
 
 bool FONTTEXSET::HasKey(const CodePage& cp, const char* face, int32_t h, int32_t v) const {
     return height == h && variant == v && MbsCompare(cp, faceName.c_str(), face) == 0;
 }
 
-void FONTTEXSET::ReleaseGlyphs() {
+void FONTTEXSET::GiveUpPages() noexcept {
+    if (context->batch.Size() != 0) {
+        // Quads queued this frame still point at these pages; they go once it is drawn.
+        try {
+            retiring_.insert(retiring_.end(), pages.begin(), pages.end());
+            pages.clear();
+            return;
+        } catch (const std::bad_alloc&) {
+            // No room to keep them: the queued quads go instead, so none samples a freed page.
+            context->batch.Clear();
+        }
+    }
+    for (GlyphPage& page : pages)
+        page.texture->Release();
+    pages.clear();
+}
+
+void FONTTEXSET::ReleaseRetiring() {
+    for (GlyphPage& page : retiring_)
+        page.texture->Release();
+    retiring_.clear();
+}
+
+void FONTTEXSET::ReleaseGlyphs() noexcept {
+    GiveUpPages();
     for (uint32_t code = 0; code < kCodes; ++code) {
         delete glyphs[code];
         glyphs[code] = nullptr;
     }
+    placementFailed_ = false;
     if (font) {
         context->platform().fonts->DeleteFont(font);
         font = nullptr;
@@ -68,26 +91,108 @@ void FONTTEXSET::ReleaseGlyphs() {
 void FONTTEXSET::DropTextures() {
     for (uint32_t code = 0; code < kCodes; ++code) {
         if (glyphs[code])
-            glyphs[code]->DropTexture();
+            glyphs[code]->DropPlace();
     }
+    // The batch is emptied with the reset, so nothing samples a page after this.
+    for (GlyphPage& page : pages)
+        page.texture->Release();
+    pages.clear();
+    ReleaseRetiring();
+}
+
+void FONTTEXSET::EndFrame() {
+    placementFailed_ = false;
+    if (context->batch.Size() == 0)
+        ReleaseRetiring();
 }
 
 FONTTEXSINGLE* FONTTEXSET::MakeGlyph(uint16_t code) {
     FONTTEXSINGLE*& glyph = glyphs[code];
     if (!glyph)
         glyph = new FONTTEXSINGLE;
+    else if (glyph->measured && placementFailed_)
+        return glyph;  // its metrics hold; the image waits for the next frame
     CreateGlyph(*glyph, code);
     return glyph;
 }
 
+bool FONTTEXSET::OpenPage(uint32_t w, uint32_t h) {
+    gfx::Device* device = context->device;
+    // A glyph larger than a page gets a page its own size.
+    const uint32_t side = std::max(kPageSide, w);
+    const uint32_t rows = std::max(kPageSide, h);
+    pages.reserve(pages.size() + 1);  // before the texture exists, so a throw leaks nothing
+    gfx::Texture* texture = nullptr;
+    if (device->CreateTexture(side, rows, 1, gfx::kUsageDynamic, gfx::kFmtA8R8G8B8,
+                              gfx::kPoolDefault, &texture) < 0 ||
+        !texture) {
+        return false;
+    }
+    GlyphPage page;
+    page.texture = texture;
+    page.usedWidth = page.width = side;
+    page.usedHeight = page.height = rows;
+    gfx::SurfaceDesc desc{};
+    if (texture->GetLevelDesc(0, &desc) >= 0 && desc.width >= side && desc.height >= rows) {
+        page.width = desc.width;
+        page.height = desc.height;
+    }
+    // Every gutter texel must be transparent, so the whole page starts cleared.
+    gfx::LockedRect locked{};
+    if (texture->LockRect(0, &locked, nullptr, gfx::kLockDiscard) < 0 || !locked.bits ||
+        locked.pitch < static_cast<int32_t>(4 * page.width)) {
+        texture->Release();
+        return false;
+    }
+    std::memset(locked.bits, 0, static_cast<size_t>(locked.pitch) * page.height);
+    texture->UnlockRect(0);
+    page.shelfTop = kGutter;
+    page.penX = kGutter;
+    pages.push_back(page);
+    return true;
+}
+
+bool FONTTEXSET::FindRoom(uint32_t w, uint32_t h, Spot* spot) {
+    if (!pages.empty()) {
+        const GlyphPage& page = pages.back();
+        const size_t index = pages.size() - 1;
+        // On the open shelf, else on a new shelf below it.
+        if (page.penX + w + kGutter <= page.usedWidth &&
+            page.shelfTop + h + kGutter <= page.usedHeight) {
+            *spot = Spot{index, page.penX, page.shelfTop, false};
+            return true;
+        }
+        const uint32_t top = page.shelfTop + page.shelfHeight + kGutter;
+        if (kGutter + w + kGutter <= page.usedWidth && top + h + kGutter <= page.usedHeight) {
+            *spot = Spot{index, kGutter, top, true};
+            return true;
+        }
+    }
+    if (!OpenPage(w + 2 * kGutter, h + 2 * kGutter))
+        return false;
+    *spot = Spot{pages.size() - 1, kGutter, kGutter, false};
+    return true;
+}
+
+void FONTTEXSET::Take(const Spot& spot, uint32_t w, uint32_t h) {
+    GlyphPage& page = pages[spot.page];
+    if (spot.newShelf) {
+        page.shelfTop = spot.y;
+        page.shelfHeight = 0;
+    }
+    page.penX = spot.x + w + kGutter;
+    page.shelfHeight = std::max(page.shelfHeight, h);
+}
+
 void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
-    glyph.DropTexture();
+    glyph.DropPlace();
     FontSystem* fonts = context->platform().fonts;
     if (!font)
         font = fonts->MakeFont(GlyphFontDesc(*this));
     if (!font) {
         // No font to ask: an empty glyph, tried again on the next miss of another code only.
         glyph.advance = glyph.cellHeight = 0;
+        glyph.measured = true;
         glyph.stale = false;
         return;
     }
@@ -111,69 +216,69 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
         // No outline, no advance from GDI: the font's average width keeps the line's layout.
         glyph.advance = measured ? tm.aveCharWidth * (code > 0xFF ? 2 : 1) : 0;
     }
-    // Whatever happens below, this glyph is settled until its font or the device lets go.
-    glyph.stale = false;
+    glyph.measured = true;
 
-    const int32_t texWidth = EvenUp(glyph.advance);
-    const int32_t cellRows = EvenUp(glyph.cellHeight);
-    gfx::Device* device = context->device;
-    if (!outlined || !device || texWidth <= 0 || cellRows <= 0 || texWidth > kMaxGlyphSide ||
-        cellRows > kMaxGlyphSide) {
+    const int32_t quadWidth = EvenUp(glyph.advance);
+    const int32_t quadRows = EvenUp(glyph.cellHeight);
+    if (!outlined || !context->device || quadWidth <= 0 || quadRows <= 0 ||
+        quadWidth > kMaxGlyphSide || quadRows > kMaxGlyphSide) {
+        glyph.stale = false;  // nothing to draw, now or later
         return;
     }
-    const int32_t texHeight = cellRows + 2;
+    // The image is the quad's size: every texel a quad samples.
+    const auto w = static_cast<uint32_t>(quadWidth);
+    const auto h = static_cast<uint32_t>(quadRows);
 
-    gfx::Texture* texture = nullptr;
-    if (device->CreateTexture(static_cast<uint32_t>(texWidth), static_cast<uint32_t>(texHeight), 1,
-                              gfx::kUsageDynamic, gfx::kFmtA8R8G8B8, gfx::kPoolDefault,
-                              &texture) < 0 ||
-        !texture) {
+    Spot spot{};
+    if (placementFailed_ || !FindRoom(w, h, &spot)) {
+        placementFailed_ = true;  // stale: made again in a later frame
         return;
     }
+    GlyphPage& page = pages[spot.page];
+    const Rect area{static_cast<int32_t>(spot.x), static_cast<int32_t>(spot.y),
+                    static_cast<int32_t>(spot.x + w), static_cast<int32_t>(spot.y + h)};
     gfx::LockedRect locked{};
-    if (texture->LockRect(0, &locked, nullptr, gfx::kLockDiscard) < 0 || !locked.bits ||
-        locked.pitch < 4) {
-        texture->Release();
+    // No discard: the page's other glyphs stay.
+    if (page.texture->LockRect(0, &locked, &area, 0) < 0 || !locked.bits ||
+        locked.pitch < static_cast<int32_t>(4 * w)) {
+        placementFailed_ = true;
         return;
     }
     auto* bits = static_cast<uint8_t*>(locked.bits);
     const size_t pitch = static_cast<size_t>(locked.pitch);
-    // Every row a quad samples starts transparent; the two padding rows are never drawn.
-    std::memset(bits, 0, pitch * static_cast<size_t>(cellRows));
+    for (uint32_t row = 0; row < h; ++row)
+        std::memset(bits + pitch * row, 0, 4 * size_t{w});
 
     if (code != kSpace && code != kIdeographicSpace && !grey.empty()) {
         const size_t rowBytes = (static_cast<size_t>(gm.blackBoxX) + 3u) & ~size_t{3};
         // GDI may report a black box larger than the bitmap it wrote (blank glyphs); only rows
         // that are in the buffer are read.
         const size_t rows = std::min<size_t>(gm.blackBoxY, rowBytes ? grey.size() / rowBytes : 0);
-        const int64_t columns = std::min<int64_t>(texWidth, locked.pitch / 4);
         const int64_t top = static_cast<int64_t>(tm.ascent) - gm.glyphOrigin.y;
         for (size_t j = 0; j < rows; ++j) {
             const int64_t row = top + static_cast<int64_t>(j);
-            if (row < 0 || row >= texHeight)
-                continue;  // above the cell or below the texture
+            if (row < 0 || row >= quadRows)
+                continue;  // outside the glyph's place: the gutter stays clear
             auto* texels = reinterpret_cast<uint32_t*>(bits + pitch * static_cast<size_t>(row));
             const uint8_t* levels = grey.data() + j * rowBytes;
             for (size_t i = 0; i < gm.blackBoxX; ++i) {
                 const int64_t column = gm.glyphOrigin.x + static_cast<int64_t>(i);
-                if (column < 0 || column >= columns)
+                if (column < 0 || column >= quadWidth)
                     continue;
                 const uint32_t level = std::min(levels[i], kFullCoverage);
                 texels[column] = (level * 255u / 65u) << 24 | 0xFFFFFFu;
             }
         }
     }
-    texture->UnlockRect(0);
+    page.texture->UnlockRect(0);
+    Take(spot, w, h);
 
-    gfx::SurfaceDesc desc{};
-    if (texture->GetLevelDesc(0, &desc) >= 0) {
-        glyph.width = desc.width;
-        glyph.height = desc.height;
-    } else {
-        glyph.width = static_cast<uint32_t>(texWidth);
-        glyph.height = static_cast<uint32_t>(texHeight);
-    }
-    glyph.texture = texture;
+    glyph.texture = page.texture;
+    glyph.width = page.width;
+    glyph.height = page.height;
+    glyph.x = spot.x;
+    glyph.y = spot.y;
+    glyph.stale = false;
 }
 
 // ---- FONTTEXSETLIST -----------------------------------------------------------------------
@@ -248,6 +353,13 @@ void FONTTEXSETLIST::DropTextures() {
         f->DropTextures();
     for (FONTTEXSET* f = released; f; f = f->next)
         f->DropTextures();
+}
+
+void FONTTEXSETLIST::EndFrame() {
+    for (FONTTEXSET* f = head; f; f = f->next)
+        f->EndFrame();
+    for (FONTTEXSET* f = released; f; f = f->next)
+        f->EndFrame();
 }
 
 }  // namespace tavro

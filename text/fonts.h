@@ -1,30 +1,57 @@
-// Registered fonts and their glyph textures: one texture per (font, character code), made from
-// the GDI grey bitmap on first use and reused for every later draw.
+// Registered fonts and their glyphs: each glyph is made from the GDI grey bitmap on first use and
+// written into one of its font's atlas pages (a few large textures per font), so the glyphs of a
+// line share a texture and go out in one draw call.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "draw/textures.h"
 #include "platform/codepage.h"
 #include "platform/fonts.h"
+#include "platform/graphics.h"
 
 namespace tavro {
 
 class D2DRAW;
 
-// One glyph: a white texture with the coverage in alpha, the advance and the font's cell height.
-class FONTTEXSINGLE final : public TAVROSINGLETEXTURE {
-  public:
-    // Gives the texture up (the device is about to be reset); the metrics stay, and the texture
-    // is made again on the next use.
-    void DropTexture();
-
+// One glyph: its place on one of its font's pages (white texels with the coverage in alpha), the
+// advance and the font's cell height. The page belongs to the font; the glyph only points at it.
+struct FONTTEXSINGLE {
+    // The page the glyph is on, or null when there is nothing to draw (no outline, no width, or
+    // the page could not be made yet): callers skip a glyph by this test.
+    gfx::Texture* texture = nullptr;
+    uint32_t width = 0;  // the page's level-0 size, for texture coordinates
+    uint32_t height = 0;
+    uint32_t x = 0;  // the glyph's top-left texel on the page
+    uint32_t y = 0;
     int32_t advance = 0;     // GLYPHMETRICS.gmCellIncX
     int32_t cellHeight = 0;  // TEXTMETRICA.tmHeight
-    // Set while the texture must be made (again) before the glyph can be drawn.
+    // Set while the glyph must be made (again) before it can be drawn.
     bool stale = true;
+    // Set once GDI has given the metrics; they stay while the image is remade.
+    bool measured = false;
+
+    // Forgets the place (its page is going away); the metrics stay.
+    void DropPlace() {
+        texture = nullptr;
+        width = height = x = y = 0;
+        stale = true;
+    }
+};
+
+// One atlas page: a texture filled row by row (shelves), left to right, each glyph with a
+// transparent gutter on every side so that a scaled or turned quad never samples a neighbour.
+struct GlyphPage {
+    gfx::Texture* texture = nullptr;  // owned
+    uint32_t width = 0;               // level-0 size reported by the device
+    uint32_t height = 0;
+    uint32_t usedWidth = 0;  // the size asked for; places stay inside it
+    uint32_t usedHeight = 0;
+    uint32_t shelfTop = 0;     // the open shelf's first row
+    uint32_t shelfHeight = 0;  // its tallest glyph so far
+    uint32_t penX = 0;         // the open shelf's next free column
 };
 
 // The quad size of a glyph: the advance and the cell height rounded up to even numbers.
@@ -32,11 +59,17 @@ inline int32_t EvenUp(int32_t n) {
     return static_cast<int32_t>(2 * ((static_cast<int64_t>(n) + 1) / 2));
 }
 
-// One registered font: its key, its GDI font (made on the first glyph) and a direct table of its
-// glyphs by character code.
+// One registered font: its key, its GDI font (made on the first glyph), a direct table of its
+// glyphs by character code and the atlas pages they are on.
 class FONTTEXSET {
   public:
     static constexpr uint32_t kCodes = 65536;
+    // A page is this many texels square, unless one glyph needs more (it then has a page of its
+    // own); 512 x 512 x 4 bytes is 1 MiB and holds some 700 glyphs of a 16-pixel font.
+    static constexpr uint32_t kPageSide = 512;
+    // Transparent texels between glyphs and around a page's edge. Point sampling of a scaled or
+    // turned quad stays within a fraction of a texel of its rectangle, so one is enough.
+    static constexpr uint32_t kGutter = 1;
 
     FONTTEXSET(const char* faceName, int32_t height, int32_t variant, D2DRAW* context);
     ~FONTTEXSET();
@@ -45,8 +78,9 @@ class FONTTEXSET {
 
     bool HasKey(const CodePage& cp, const char* face, int32_t h, int32_t v) const;
 
-    // The glyph of code, made on the first call (and after its texture was given up). A glyph
-    // that GDI or the device could not make has no texture but keeps its advance.
+    // The glyph of code, made on the first call (and after its page was given up). A glyph that
+    // GDI could not make has no texture but keeps its advance; one whose page could not be made
+    // or written has no texture for now and is made again in a later frame.
     FONTTEXSINGLE* GetGlyph(uint16_t code) {
         FONTTEXSINGLE* glyph = glyphs[code];
         if (glyph && !glyph->stale)
@@ -54,11 +88,14 @@ class FONTTEXSET {
         return MakeGlyph(code);
     }
 
-    // Destroys every glyph and deletes the GDI font; the record stays usable and makes them
-    // again on demand.
-    void ReleaseGlyphs();
-    // Releases every glyph texture but keeps the glyphs and the GDI font (device loss).
+    // Destroys every glyph, gives every page back and deletes the GDI font; the record stays
+    // usable and makes them again on demand.
+    void ReleaseGlyphs() noexcept;
+    // Gives every page back but keeps the glyphs' metrics and the GDI font (device loss).
     void DropTextures();
+    // The frame has been drawn: pages given up during it go now, and glyphs that found no room
+    // may try again.
+    void EndFrame();
 
     std::string faceName;
     int32_t height;
@@ -67,10 +104,33 @@ class FONTTEXSET {
     std::unique_ptr<FONTTEXSINGLE*[]> glyphs;
     FontHandle font = nullptr;
     FONTTEXSET* next = nullptr;
+    // The pages, the last one open for new glyphs.
+    std::vector<GlyphPage> pages;
 
   private:
     FONTTEXSINGLE* MakeGlyph(uint16_t code);
     void CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code);
+    // Room for a w x h image: on the open shelf of the last page, on a new shelf below it, or on
+    // a new page; false when a page was needed and could not be made. Nothing is taken yet.
+    struct Spot {
+        size_t page;
+        uint32_t x, y;
+        bool newShelf;
+    };
+    bool FindRoom(uint32_t w, uint32_t h, Spot* spot);
+    // Takes the room, once the image is written.
+    void Take(const Spot& spot, uint32_t w, uint32_t h);
+    // A cleared page of at least kPageSide x kPageSide with room for w x h (gutters included).
+    bool OpenPage(uint32_t w, uint32_t h);
+    // Moves the pages out; they are released at once, or at the end of the frame when queued
+    // quads may still sample them (without the memory to keep them, the queued quads go).
+    void GiveUpPages() noexcept;
+    void ReleaseRetiring();
+
+    std::vector<GlyphPage> retiring_;
+    // A page could not be made or written this frame: no more tries until the next one, so a
+    // device out of memory is not asked again for every character.
+    bool placementFailed_ = false;
 };
 
 // The registered fonts, newest first, and the current one. Records taken out of the list stay
@@ -88,8 +148,10 @@ class FONTTEXSETLIST {
     FONTTEXSET* SelectFont(D2DRAW* context, const char* face, int32_t h, int32_t v);
     void ReleaseFont(const char* face, int32_t h, int32_t v);
     void ReleaseAllFonts();
-    // Device loss: every glyph texture of every record, listed or released, goes.
+    // Device loss: every page of every record, listed or released, goes.
     void DropTextures();
+    // The end of a frame, to every record, listed or released.
+    void EndFrame();
 
     FONTTEXSET* head = nullptr;
     FONTTEXSET* current = nullptr;

@@ -70,8 +70,8 @@ inline int32_t ClampToInt(int64_t v) {
 }
 
 // Queues a glyph at its natural size (its advance and cell height rounded up to even numbers),
-// centred at (cx, cy), sampling the top-left texels of that size. A glyph that could not be made
-// takes its room and shows nothing.
+// centred at (cx, cy), sampling its place of that size on its font's atlas page. A glyph without
+// a texture takes its room and shows nothing. This is the one way glyphs are drawn.
 void QueueGlyph(FONTTEXSET& font, const FONTTEXSINGLE& glyph, int64_t cx, int64_t cy, float z,
                 uint32_t colour);
 

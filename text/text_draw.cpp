@@ -28,8 +28,8 @@ void QueueGlyph(FONTTEXSET& font, const FONTTEXSINGLE& g, int64_t cx, int64_t cy
                 uint32_t colour) {
     if (!g.texture)
         return;
-    font.context->GTexQuad(g.texture, g.width, g.height, ClampToInt(cx), ClampToInt(cy), z,
-                           EvenUp(g.advance), EvenUp(g.cellHeight), colour);
+    font.context->GTexQuad(g.texture, g.width, g.height, g.x, g.y, ClampToInt(cx), ClampToInt(cy),
+                           z, EvenUp(g.advance), EvenUp(g.cellHeight), colour);
 }
 
 D2TEXTDRAW* TextDrawOf(D2DRAW& context) {
@@ -49,6 +49,10 @@ D2TEXTDRAW::~D2TEXTDRAW() {
 
 void D2TEXTDRAW::Notify1() {
     fonts.DropTextures();
+}
+
+void D2TEXTDRAW::EndFrame() {
+    fonts.EndFrame();
 }
 
 const CodePage& D2TEXTDRAW::codePage() const {
@@ -107,8 +111,9 @@ void D2TEXTDRAW::RotateMes(const char* text, int32_t x, int32_t y, float z, uint
             } else if (g.texture) {
                 const int64_t w = size < 0 ? g.advance : s.advance;
                 const int64_t hq = size < 0 ? g.cellHeight : scale(g.cellHeight);
-                context->GTexQuadRotate(g.texture, g.width, g.height, ClampToInt(CentreOf(s)), y, z,
-                                        ClampToInt(w), ClampToInt(hq), angle, EvenUp(g.advance),
+                context->GTexQuadRotate(g.texture, g.width, g.height, g.x, g.y,
+                                        ClampToInt(CentreOf(s)), y, z, ClampToInt(w),
+                                        ClampToInt(hq), angle, EvenUp(g.advance),
                                         EvenUp(g.cellHeight), colour);
             }
         },

@@ -1,5 +1,6 @@
 // The text drawer: the registered fonts of one drawing context and the three ways of drawing a
-// line of text with the current one, one glyph quad per character.
+// line of text with the current one, one glyph quad per character (the glyphs of a font share its
+// atlas pages, so a line on one page at one depth is one draw call).
 #pragma once
 
 #include <cstdint>
@@ -13,10 +14,12 @@ namespace tavro {
 class D2TEXTDRAW final : public D2DRAWINFORMED {
   public:
     explicit D2TEXTDRAW(D2DRAW* owner);
-    // The device is about to be reset: every glyph texture goes (a default-pool texture would
-    // make the reset fail); fonts, glyph metrics and the current font stay, and the textures are
-    // made again on the new device when next drawn.
+    // The device is about to be reset: every atlas page goes (a default-pool texture would make
+    // the reset fail); fonts, glyph metrics and the current font stay, and the glyphs are written
+    // again on the new device when next drawn.
     void Notify1() override;
+    // Pages given up during the frame go, and glyphs whose page could not be made try again.
+    void EndFrame() override;
     void Notify3() override {}
     // Releases every font and frees every record, released ones included.
     ~D2TEXTDRAW() override;

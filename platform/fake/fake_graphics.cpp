@@ -159,15 +159,23 @@ HResult FakeTexture::GetLevelDesc(uint32_t level, gfx::SurfaceDesc* desc) {
 
 HResult FakeTexture::LockRect(uint32_t level, gfx::LockedRect* out, const Rect* rect,
                               uint32_t flags) {
-    if (level != 0 || !out || rect || locked)
+    if (level != 0 || !out || locked)
+        return kFail;
+    const Rect whole{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    const Rect r = rect ? *rect : whole;
+    // As the device does: a rectangle must be non-empty and inside the level.
+    if (r.left < 0 || r.top < 0 || r.right > whole.right || r.bottom > whole.bottom ||
+        r.left >= r.right || r.top >= r.bottom)
         return kFail;
     const HResult scripted = Next(owner->lockResults);
     if (scripted < 0)
         return scripted;
     locked = true;
     lastLockFlags = flags;
+    lastLockRect = r;
+    ++locks;
     out->pitch = static_cast<int32_t>(width * 4);
-    out->bits = texels.data();
+    out->bits = texels.data() + static_cast<size_t>(r.top) * width + static_cast<size_t>(r.left);
     return kOk;
 }
 

@@ -38,6 +38,9 @@ class FakeTexture : public gfx::Texture {
     std::vector<uint32_t> texels;  // level 0, pitch = width * 4
     bool locked = false;
     uint32_t lastLockFlags = 0;
+    // The rectangle of the last lock; the whole level when it had none.
+    Rect lastLockRect{};
+    int locks = 0;
 };
 
 // One draw call with what the device state was when it was made.
