@@ -6,6 +6,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -169,12 +171,24 @@ void EditBoxOps(FuzzedDataProvider& in, tavro::fuzz::Host& host, tavro::FONTTEXS
     FUZZ_CHECK(edit != nullptr);
     DxControlSetActiveID(1);
     auto& windows = host.fake->windows;
+    // A two-byte character arrives as two WM_CHAR messages: right after its lead byte the caret
+    // sits behind it, inside the pair it forms for now with the byte that follows.
+    bool typedLead = false;
+    int32_t inside = -1;  // that position, while the text is as it was then
+    std::string insideText;
     for (int step = 0; step < 300 && in.remaining_bytes() > 0; ++step) {
-        switch (in.ConsumeIntegralInRange(0, 5)) {
+        const int op = in.ConsumeIntegralInRange(0, 5);
+        typedLead = false;
+        if (std::getenv("FUZZ_TRACE"))
+            std::fprintf(stderr, "op %d\n", op);
+        switch (op) {
             case 0:
-            case 1:
-                windows.Send(host.window, tavro::kWmChar, in.ConsumeIntegral<uint8_t>(), 1);
+            case 1: {
+                const auto c = in.ConsumeIntegral<uint8_t>();
+                windows.Send(host.window, tavro::kWmChar, c, 1);
+                typedLead = IsLead(c);
                 break;
+            }
             case 2:
                 windows.keyStates[static_cast<int32_t>(tavro::kVkShift)] =
                     in.ConsumeBool() ? int16_t(-128) : int16_t(0);
@@ -202,10 +216,25 @@ void EditBoxOps(FuzzedDataProvider& in, tavro::fuzz::Host& host, tavro::FONTTEXS
         }
         const CTavroTextBufferWithCaret& b = edit->buffer;
         const std::vector<int32_t> at = Boundaries(Bytes(b));
+        if (std::getenv("FUZZ_TRACE")) {  // replaying a finding: the state after each step
+            std::fprintf(stderr, "step %d: caret %d anchor %d text", step, edit->caret,
+                         edit->anchor);
+            for (char c : Bytes(b))
+                std::fprintf(stderr, " %02x", static_cast<uint8_t>(c));
+            std::fprintf(stderr, "\n");
+        }
         FUZZ_CHECK(edit->caret >= 0 && edit->caret <= b.End());
         FUZZ_CHECK(edit->anchor >= 0 && edit->anchor <= b.End());
-        FUZZ_CHECK(IsBoundary(at, edit->caret));
-        FUZZ_CHECK(IsBoundary(at, edit->anchor));
+        if (!IsBoundary(at, edit->caret)) {
+            FUZZ_CHECK(typedLead && edit->anchor == edit->caret);
+            FUZZ_CHECK(IsLead(static_cast<uint8_t>(b.Data()[edit->caret - 1])));
+            inside = edit->caret;
+            insideText = Bytes(b);
+        } else if (Bytes(b) != insideText) {
+            inside = -1;
+        }
+        // A selection started there (Shift and an arrow) keeps that end until the text changes.
+        FUZZ_CHECK(IsBoundary(at, edit->anchor) || edit->anchor == inside);
         CheckBuffer(b, font, cp);
         if (step % 32 == 0)
             host.TrimLogs();
