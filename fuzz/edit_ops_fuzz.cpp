@@ -225,15 +225,17 @@ void EditBoxOps(FuzzedDataProvider& in, tavro::fuzz::Host& host, tavro::FONTTEXS
         }
         FUZZ_CHECK(edit->caret >= 0 && edit->caret <= b.End());
         FUZZ_CHECK(edit->anchor >= 0 && edit->anchor <= b.End());
-        if (!IsBoundary(at, edit->caret)) {
-            FUZZ_CHECK(typedLead && edit->anchor == edit->caret);
+        if (typedLead && !IsBoundary(at, edit->caret)) {
+            FUZZ_CHECK(edit->anchor == edit->caret);
             FUZZ_CHECK(IsLead(static_cast<uint8_t>(b.Data()[edit->caret - 1])));
             inside = edit->caret;
             insideText = Bytes(b);
         } else if (Bytes(b) != insideText) {
             inside = -1;
         }
-        // A selection started there (Shift and an arrow) keeps that end until the text changes.
+        // That position stays a place for the caret, and for the end of a selection begun there
+        // (Shift and an arrow), until the text changes.
+        FUZZ_CHECK(IsBoundary(at, edit->caret) || edit->caret == inside);
         FUZZ_CHECK(IsBoundary(at, edit->anchor) || edit->anchor == inside);
         CheckBuffer(b, font, cp);
         if (step % 32 == 0)
