@@ -89,6 +89,16 @@ void CheckBuffer(const CTavroTextBufferWithCaret& b, tavro::FONTTEXSET* font,
     FUZZ_CHECK(b.TextWidth(0, b.End()) == fresh.TextWidth(0, fresh.End()));
 }
 
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    char buf[4];
+    for (char c : bytes) {
+        std::snprintf(buf, sizeof buf, "%02x ", static_cast<uint8_t>(c));
+        out += buf;
+    }
+    return out;
+}
+
 int32_t PickPos(FuzzedDataProvider& in, const std::vector<int32_t>& at) {
     if (in.ConsumeIntegralInRange(0, 7) == 0)
         return in.ConsumeIntegralInRange(-3, 3) + (in.ConsumeBool() ? at.back() : 0);
@@ -101,7 +111,8 @@ void BufferOps(FuzzedDataProvider& in, tavro::FONTTEXSET* font, const tavro::Cod
     for (int step = 0; step < 200 && in.remaining_bytes() > 0; ++step) {
         const std::vector<int32_t> at = Boundaries(model);
         const int32_t end = static_cast<int32_t>(model.size());
-        switch (in.ConsumeIntegralInRange(0, 4)) {
+        const int op = in.ConsumeIntegralInRange(0, 4);
+        switch (op) {
             case 0: {
                 const int32_t pos = PickPos(in, at);
                 const std::string text = in.ConsumeRandomLengthString(40);
@@ -137,7 +148,10 @@ void BufferOps(FuzzedDataProvider& in, tavro::FONTTEXSET* font, const tavro::Cod
             default: {
                 const int32_t pos = PickPos(in, at);
                 b.DeleteCharAt(pos);
-                if (pos >= 0 && pos < end && IsBoundary(at, pos)) {
+                // The bytes from pos, read as a character: inside a two-byte one (only where
+                // a typed lead byte has just left the caret) that is the byte after the lead
+                // and what it pairs with.
+                if (pos >= 0 && pos < end) {
                     const size_t i = static_cast<size_t>(pos);
                     const size_t n =
                         (IsLead(static_cast<uint8_t>(model[i])) && i + 1 < model.size()) ? 2 : 1;
@@ -146,6 +160,9 @@ void BufferOps(FuzzedDataProvider& in, tavro::FONTTEXSET* font, const tavro::Cod
                 break;
             }
         }
+        if (std::getenv("FUZZ_TRACE"))
+            std::fprintf(stderr, "op %d: buffer %s model %s\n", op, Hex(Bytes(b)).c_str(),
+                         Hex(model).c_str());
         FUZZ_CHECK(Bytes(b) == model);
         CheckBuffer(b, font, cp);
     }
