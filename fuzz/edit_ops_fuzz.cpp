@@ -191,8 +191,7 @@ void EditBoxOps(FuzzedDataProvider& in, tavro::fuzz::Host& host, tavro::FONTTEXS
     // A two-byte character arrives as two WM_CHAR messages: right after its lead byte the caret
     // sits behind it, inside the pair it forms for now with the byte that follows.
     bool typedLead = false;
-    int32_t inside = -1;  // that position, while the text is as it was then
-    std::string insideText;
+    int32_t inside = -1;  // that position
     for (int step = 0; step < 300 && in.remaining_bytes() > 0; ++step) {
         const int op = in.ConsumeIntegralInRange(0, 5);
         typedLead = false;
@@ -244,16 +243,18 @@ void EditBoxOps(FuzzedDataProvider& in, tavro::fuzz::Host& host, tavro::FONTTEXS
         FUZZ_CHECK(edit->anchor >= 0 && edit->anchor <= b.End());
         if (typedLead && !IsBoundary(at, edit->caret)) {
             FUZZ_CHECK(edit->anchor == edit->caret);
-            FUZZ_CHECK(IsLead(static_cast<uint8_t>(b.Data()[edit->caret - 1])));
             inside = edit->caret;
-            insideText = Bytes(b);
-        } else if (Bytes(b) != insideText) {
+        } else if (edit->caret != inside && edit->anchor != inside) {
             inside = -1;
         }
-        // That position stays a place for the caret, and for the end of a selection begun there
-        // (Shift and an arrow), until the text changes.
+        // That position stays a place for the caret (Delete there removes the byte after the
+        // lead, which then pairs with the next), and for the end of a selection begun there,
+        // until both have left it; the lead byte stays in front of it.
         FUZZ_CHECK(IsBoundary(at, edit->caret) || edit->caret == inside);
         FUZZ_CHECK(IsBoundary(at, edit->anchor) || edit->anchor == inside);
+        if (inside > 0 && !IsBoundary(at, inside) &&
+            (edit->caret == inside || edit->anchor == inside))
+            FUZZ_CHECK(inside <= b.End() && IsLead(static_cast<uint8_t>(b.Data()[inside - 1])));
         CheckBuffer(b, font, cp);
         if (step % 32 == 0)
             host.TrimLogs();
