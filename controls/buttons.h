@@ -12,7 +12,7 @@
 
 namespace tavro {
 
-struct FONTTEXSET;
+class FONTTEXSET;
 
 class CTavroTextButton : public CTavroControl {
   public:

@@ -108,6 +108,10 @@ void D2DRAW::AppendMessage(const char* text) {
 }
 
 bool D2DRAW::Init(WindowHandle window_, int32_t width, int32_t height, bool fullScreen_) {
+    // Direct3D takes any handle and makes a device that later breaks on release; a set-up
+    // without a live window fails here, before anything is made.
+    if (!platform_.windows->IsWindow(window_))
+        return false;
     d3d = platform_.graphics->Create(gfx::kSdkVersion);
     if (!d3d)
         return false;

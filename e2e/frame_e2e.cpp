@@ -132,3 +132,52 @@ E2E_TEST(InitAndCodaCycleOnOneWindow) {
     f.coda();
     E2E_CHECK_EQ(f.start(0, 0, 0), static_cast<int>(0x80004005));  // no context after DxCoda
 }
+
+namespace {
+
+// A set-up on a handle that names no live window, then the window changes and the end of use a
+// new user would try; any failure of the sequence is the child's exit code.
+int SetUpWithoutWindow(HWND w) {
+    e2e::Frame f;
+    f.coda();
+    if (!f.init(w, 640, 480, 0))
+        return 3;  // a context without a device, as for any failed set-up
+    if (f.start(0, 0, 0) == 0 || f.end() == 0)
+        return 4;  // the drawing exports must fail without a device
+    if (f.change(1) != -1 || f.change(0) != -1)
+        return 5;
+    f.coda();
+    return 0;
+}
+
+}  // namespace
+
+E2E_CHILD(SetUpOnNullAndDestroyedWindows) {
+    e2e::Frame f;
+    if (!f.ok())
+        return 2;
+    if (const int r = SetUpWithoutWindow(nullptr))
+        return r;
+    HWND destroyed;
+    {
+        e2e::TestWindow window(640, 480);
+        destroyed = window.hwnd();
+    }
+    if (IsWindow(destroyed))
+        return 6;
+    if (const int r = SetUpWithoutWindow(destroyed))
+        return 10 + r;
+    // A live window afterwards still gets a device and draws.
+    e2e::TestWindow window(640, 480);
+    if (!f.init(window.hwnd(), 640, 480, 0) || f.start(0, 0, 0) != 0 || f.end() != 0)
+        return 20;
+    f.coda();
+    return 0;
+}
+
+// Run as a child, so a crash inside Direct3D at the end of use shows as its exit code.
+E2E_TEST(SetUpOnANullOrDestroyedWindowFailsCleanlyAndTheProcessEndsNormally) {
+    DWORD exitCode = 1;
+    e2e::DebugStringsOfChild("SetUpOnNullAndDestroyedWindows", &exitCode);
+    E2E_CHECK_EQ(exitCode, 0);
+}

@@ -51,7 +51,7 @@ extern "C" {
  * logical width x height (every later position is in that space), the depth format and the
  * device. A second call returns the first context and ignores its arguments. The handle is the
  * same whether the set-up succeeded or not; after a failed set-up the drawing exports return
- * TAVRO_E_FAIL. */
+ * TAVRO_E_FAIL. A null or destroyed window makes the set-up fail. */
 D2DRAW* TAVRO_API DxInit(HWND window, int width, int height, int fullScreen);
 
 /* Begins the frame and clears it to (r, g, b) (only the low byte of each counts), with depth 1.

@@ -19,7 +19,7 @@
 
 namespace tavro {
 
-struct FONTTEXSET;
+class FONTTEXSET;
 
 // The code the popup gives its scroll bar (the position moved).
 constexpr int32_t kNotifyScrolled = 66;

@@ -15,7 +15,7 @@
 
 namespace tavro {
 
-struct FONTTEXSET;
+class FONTTEXSET;
 
 class CTavroStaticCombox : public CTavroControl {
   public:

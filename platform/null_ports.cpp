@@ -27,6 +27,7 @@ class NullGraphics final : public gfx::Graphics {
 
 class NullWindowSystem final : public WindowSystem {
   public:
+    bool IsWindow(WindowHandle) override { return false; }
     bool GetClientRect(WindowHandle, Rect*) override { return false; }
     bool GetWindowRect(WindowHandle, Rect*) override { return false; }
     bool ScreenToClient(WindowHandle, Point*) override { return false; }

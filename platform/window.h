@@ -24,6 +24,8 @@ class WindowSystem {
   public:
     virtual ~WindowSystem() = default;
 
+    // Whether the handle names a live window (not null, not destroyed).
+    virtual bool IsWindow(WindowHandle window) = 0;
     virtual bool GetClientRect(WindowHandle window, Rect* rect) = 0;
     virtual bool GetWindowRect(WindowHandle window, Rect* rect) = 0;
     virtual bool ScreenToClient(WindowHandle window, Point* point) = 0;

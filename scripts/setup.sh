@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests, the demo and the release package need on Debian 12
-# (llvm for llvm-dlltool, which writes the MSVC import library).
+# (llvm for llvm-dlltool, which writes the MSVC import library; clang and its runtime library
+# for the fuzz targets: libFuzzer and the sanitizers).
 # Idempotent: packages already present are skipped.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64
   llvm
+  clang libclang-rt-14-dev
   xvfb xauth
   fonts-ipafont-gothic
   wine wine32:i386 wine64

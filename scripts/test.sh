@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every test tier: the native tests, the same tests with
-# AddressSanitizer and UBSan, the end-to-end tests of the real 32- and 64-bit DLLs under Wine
-# (each with and without D3DX), and the release packages with their demo.
+# AddressSanitizer and UBSan, a short run of the fuzz targets, the end-to-end tests of the real
+# 32- and 64-bit DLLs under Wine (each with and without D3DX), and the release packages with
+# their demo.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -48,6 +49,8 @@ tier "native tests" ctest --test-dir build/native --output-on-failure -j "$(npro
 tier "build sanitized" bash scripts/build.sh asan
 tier "sanitized tests" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j "$(nproc)"
+# The fuzz targets, about 20 seconds each (scripts/fuzz.sh long is the long run).
+tier "fuzz (short)" bash scripts/fuzz.sh short
 tier "build win32" bash scripts/build.sh win32
 tier "layers" bash scripts/check-layers.sh
 tier "build win64" bash scripts/build.sh win64

@@ -224,6 +224,28 @@ TEST_F(ContextTest, FailedChecksLogTheirMessageAndLeaveAContextWithoutDevice) {
     }
 }
 
+TEST_F(ContextTest, SetUpWithoutALiveWindowMakesNothingAndTheSequenceAfterItEndsNormally) {
+    HWND destroyed = Window();
+    fake->windows.DestroyWindow(destroyed);
+    for (HWND w : {static_cast<HWND>(nullptr), destroyed}) {
+        DxCoda();
+        ASSERT_NE(DxInit(w, 640, 480, 0), nullptr);  // a context, as for any failed set-up
+        EXPECT_EQ(Context()->d3d, nullptr);
+        EXPECT_EQ(Context()->device, nullptr);
+        EXPECT_EQ(fake->graphics.Live(), 0);
+        EXPECT_EQ(DxChangeWindow(1), -1);
+        EXPECT_EQ(DxChangeWindow(0), -1);
+        EXPECT_EQ(DxStartDraw(0, 0, 0), TAVRO_E_FAIL);
+        EXPECT_EQ(DxEndDraw(), TAVRO_E_FAIL);
+        EXPECT_TRUE(fake->windows.calls.empty());  // no style or placement change on the handle
+        DxCoda();
+        EXPECT_EQ(tavro::CurrentContext(), nullptr);
+    }
+    // A live window afterwards sets up as usual.
+    ASSERT_NE(DxInit(Window(), 640, 480, 0), nullptr);
+    EXPECT_NE(Context()->device, nullptr);
+}
+
 TEST_F(ContextTest, NoDirect3DMeansNoDeviceAndNoMessage) {
     fake->graphics.createFails = true;
     Init();

@@ -33,6 +33,10 @@ class FakeWindowSystem : public WindowSystem {
     // Makes a window with the default state; the handle is an opaque distinct value.
     WindowHandle NewWindow(int32_t clientWidth = 640, int32_t clientHeight = 480);
     FakeWindowState& State(WindowHandle window) { return windows_[window]; }
+    // Forgets the window, as DestroyWindow would; its handle no longer names a window.
+    void DestroyWindow(WindowHandle window) { windows_.erase(window); }
+
+    bool IsWindow(WindowHandle window) override { return windows_.count(window) != 0; }
 
     bool GetClientRect(WindowHandle window, Rect* rect) override;
     bool GetWindowRect(WindowHandle window, Rect* rect) override;

@@ -68,6 +68,10 @@ void Win32WindowSystem::ReleaseCapture() {
     ::ReleaseCapture();
 }
 
+bool Win32WindowSystem::IsWindow(WindowHandle window) {
+    return ::IsWindow(H(window)) != FALSE;
+}
+
 int16_t Win32WindowSystem::GetKeyState(int32_t virtualKey) {
     return ::GetKeyState(virtualKey);
 }

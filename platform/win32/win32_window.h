@@ -23,6 +23,7 @@ class Win32WindowSystem : public WindowSystem {
                          intptr_t lParam) override;
     void SetCapture(WindowHandle window) override;
     void ReleaseCapture() override;
+    bool IsWindow(WindowHandle window) override;
     int16_t GetKeyState(int32_t virtualKey) override;
     bool Post(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 };
