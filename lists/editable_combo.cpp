@@ -5,7 +5,7 @@
 #include "controls/children.h"
 #include "controls/manager.h"
 #include "draw/context.h"
-#include "lists/items.h"
+#include "lists/combo_creation.h"
 #include "text/text_draw.h"
 
 namespace tavro {
@@ -35,20 +35,7 @@ CTavroEditableCombox::~CTavroEditableCombox() = default;
 CTavroEditableCombox* CreateEditableCombox(TavroControlManager& manager, int32_t id, int32_t x,
                                            int32_t y, int32_t width, int32_t height,
                                            int32_t visible, const char* items) {
-    D2TEXTDRAW* text = TextDrawOf(*manager.owner);
-    // Without rows of some height the list cannot be laid out: no combo rather than a broken one.
-    if (CTavroPopupListBox::RowHeightOf(text ? text->CurrentFont() : nullptr) <= 0)
-        return nullptr;
-    auto combo = std::make_unique<CTavroEditableCombox>(&manager);
-    combo->id = id;
-    combo->SetSize(width, height);
-    combo->SetPosition(x, y);
-    combo->SetVisible(visible);
-    for (const std::string& item : SplitItems(*manager.owner->platform().codePage, items)) {
-        if (!item.empty())
-            combo->AddItem(item.c_str());
-    }
-    return manager.AddControl(std::move(combo));
+    return CreateCombo<CTavroEditableCombox>(manager, id, x, y, width, height, visible, items);
 }
 
 int32_t CTavroEditableCombox::Layout() {

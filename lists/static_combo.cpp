@@ -8,7 +8,7 @@
 #include "controls/manager.h"
 #include "controls/rect.h"
 #include "draw/context.h"
-#include "lists/items.h"
+#include "lists/combo_creation.h"
 #include "text/glyph_walk.h"
 #include "text/text_draw.h"
 
@@ -46,19 +46,7 @@ CTavroStaticCombox::~CTavroStaticCombox() = default;
 CTavroStaticCombox* CreateStaticCombox(TavroControlManager& manager, int32_t id, int32_t x,
                                        int32_t y, int32_t width, int32_t height, int32_t visible,
                                        const char* items) {
-    // Without rows of some height the list cannot be laid out: no combo rather than a broken one.
-    if (CTavroPopupListBox::RowHeightOf(CurrentFontOf(manager)) <= 0)
-        return nullptr;
-    auto combo = std::make_unique<CTavroStaticCombox>(&manager);
-    combo->id = id;
-    combo->SetSize(width, height);
-    combo->SetPosition(x, y);
-    combo->SetVisible(visible);
-    for (const std::string& item : SplitItems(*manager.owner->platform().codePage, items)) {
-        if (!item.empty())
-            combo->AddItem(item.c_str());
-    }
-    return manager.AddControl(std::move(combo));
+    return CreateCombo<CTavroStaticCombox>(manager, id, x, y, width, height, visible, items);
 }
 
 int32_t CTavroStaticCombox::Layout() {
