@@ -44,6 +44,13 @@ class NullWindowSystem final : public WindowSystem {
         return 0;
     }
     intptr_t DefaultProc(WindowHandle, uint32_t, uintptr_t, intptr_t) override { return 0; }
+    bool IsUnicodeWindow(WindowHandle) override { return false; }
+    WindowProc GetWindowProcW(WindowHandle) override { return nullptr; }
+    WindowProc SetWindowProcW(WindowHandle, WindowProc) override { return nullptr; }
+    intptr_t CallProcW(WindowProc, WindowHandle, uint32_t, uintptr_t, intptr_t) override {
+        return 0;
+    }
+    intptr_t DefaultProcW(WindowHandle, uint32_t, uintptr_t, intptr_t) override { return 0; }
     void SetCapture(WindowHandle) override {}
     void ReleaseCapture() override {}
     int16_t GetKeyState(int32_t) override { return 0; }
@@ -71,11 +78,14 @@ class NullClipboard final : public Clipboard {
     bool Empty() override { return false; }
     bool SetText(const char*, size_t) override { return false; }
     bool GetText(std::string*) override { return false; }
+    bool SetUnicodeText(const char16_t*, size_t) override { return false; }
+    bool GetUnicodeText(std::u16string*) override { return false; }
 };
 
 class NullIme final : public Ime {
   public:
     bool SetCompositionWindow(WindowHandle, const CompositionForm&) override { return false; }
+    bool ResultString(WindowHandle, std::u16string*) override { return false; }
 };
 
 class NullClock final : public Clock {
