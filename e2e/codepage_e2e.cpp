@@ -387,3 +387,18 @@ E2E_TEST(ForeignLocaleAnAnsiAndAUnicodeHostReceiveWhatTheControlsLeaveUnchanged)
         }
     }
 }
+
+// On a Japanese system, 932 chosen is the system's own page: the glyphs go by Unicode and look
+// as before, and the window keeps today's ANSI hook.
+E2E_TEST(ShiftJisChosenOnAJapaneseSystemDrawsAsBeforeAndKeepsTheAnsiHook) {
+    Exports c;
+    if (!c.ok())
+        return;
+    E2E_CHECK_EQ(c.setTextCodePage(kShiftJis), 0);
+    e2e::TestWindow window(1024, 768);
+    CheckSameInk(Line(c, window.hwnd()), GdiLineW(kWideLine, 100, 120, 1024, 768));
+    E2E_CHECK(c.button(kId, 10, 10, 60, 24, 1, "b") != nullptr);
+    E2E_CHECK(!IsWindowUnicode(window.hwnd()));
+    c.coda();
+    E2E_CHECK_EQ(c.setTextCodePage(0), 0);
+}
