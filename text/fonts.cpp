@@ -18,7 +18,7 @@ constexpr uint8_t kFullCoverage = 64;           // GGO_GRAY8_BITMAP has 65 level
 // Nothing a font draws is this large; it keeps the size arithmetic far from overflow.
 constexpr int32_t kMaxGlyphSide = 1 << 15;
 
-FontDesc GlyphFontDesc(const FONTTEXSET& font) {
+FontDesc GlyphFontDesc(const FONTTEXSET& font, const char16_t* wideFace) {
     FontDesc d{};
     // Negated so a positive height asks for the character height, a negative one the cell.
     d.height = static_cast<int32_t>(-static_cast<int64_t>(font.height));
@@ -28,7 +28,19 @@ FontDesc GlyphFontDesc(const FONTTEXSET& font) {
     d.quality = 2;            // PROOF_QUALITY
     d.pitchAndFamily = 0x31;  // FIXED_PITCH | FF_MODERN
     d.faceName = font.faceName.c_str();
+    d.wideFaceName = wideFace;
     return d;
+}
+
+// The bytes of a character code: the lead byte first for a two-byte one.
+size_t CodeBytes(uint16_t code, char* bytes) {
+    if (code > 0xFF) {
+        bytes[0] = static_cast<char>(code >> 8);
+        bytes[1] = static_cast<char>(code & 0xFF);
+        return 2;
+    }
+    bytes[0] = static_cast<char>(code);
+    return 1;
 }
 
 }  // namespace
@@ -184,11 +196,37 @@ void FONTTEXSET::Take(const Spot& spot, uint32_t w, uint32_t h) {
     page.shelfHeight = std::max(page.shelfHeight, h);
 }
 
+void FONTTEXSET::MakeGdiFont() {
+    const CodePage& cp = *context->platform().codePage;
+    // With a text code page chosen, the face name and every glyph go by their Unicode values,
+    // so neither depends on the system's code page; otherwise by the bytes, as the system reads
+    // them.
+    unicode_ = cp.Selected() != kSystemCodePage;
+    std::u16string wideFace;
+    if (unicode_)
+        cp.ToUnicode(faceName.data(), faceName.size(), &wideFace);
+    font = context->platform().fonts->MakeFont(
+        GlyphFontDesc(*this, unicode_ ? wideFace.c_str() : nullptr));
+}
+
+uint32_t FONTTEXSET::Outline(uint16_t code, GlyphMetrics* metrics, uint32_t bufferSize,
+                             void* buffer) const {
+    FontSystem* fonts = context->platform().fonts;
+    if (!unicode_)
+        return fonts->GlyphOutline(font, code, kGgoGray8Bitmap, metrics, bufferSize, buffer);
+    char bytes[2];
+    std::u16string units;
+    const CodePage& cp = *context->platform().codePage;
+    if (!cp.ToUnicode(bytes, CodeBytes(code, bytes), &units) || units.size() != 1)
+        return kGdiError;
+    return fonts->GlyphOutlineW(font, units[0], kGgoGray8Bitmap, metrics, bufferSize, buffer);
+}
+
 void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
     glyph.DropPlace();
     FontSystem* fonts = context->platform().fonts;
     if (!font)
-        font = fonts->MakeFont(GlyphFontDesc(*this));
+        MakeGdiFont();
     if (!font) {
         // No font to ask: an empty glyph, tried again on the next miss of another code only.
         glyph.advance = glyph.cellHeight = 0;
@@ -198,13 +236,12 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
     }
 
     GlyphMetrics gm{};
-    const uint32_t size = fonts->GlyphOutline(font, code, kGgoGray8Bitmap, &gm, 0, nullptr);
+    const uint32_t size = Outline(code, &gm, 0, nullptr);
     bool outlined = size != kGdiError;
     std::vector<uint8_t> grey;
     if (outlined && size > 0) {
         grey.resize(size);
-        outlined =
-            fonts->GlyphOutline(font, code, kGgoGray8Bitmap, &gm, size, grey.data()) != kGdiError;
+        outlined = Outline(code, &gm, size, grey.data()) != kGdiError;
     }
     TextMetrics tm{};
     const bool measured = fonts->QueryTextMetrics(font, &tm);
