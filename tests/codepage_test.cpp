@@ -126,6 +126,38 @@ TEST_F(CodePageTest, WithTheDefaultGlyphsAndFaceNamesGoByTheirBytes) {
     EXPECT_EQ(fake->fonts.calls[1], "GlyphOutline(1,0x8358,6,0,null)");
 }
 
+TEST_F(CodePageTest, AChosenPageKnowsItsBlanksByTheirUnicodeValues) {
+    // The fake gives every character ink, so a bitmap left out shows.
+    auto inked = [](const tavro::FONTTEXSINGLE* g) {
+        const auto& page = *static_cast<const tavro::fake::FakeTexture*>(g->texture);
+        for (int32_t y = 0; y < g->cellHeight; ++y) {
+            for (int32_t x = 0; x < g->advance; ++x) {
+                if (page.Texel(g->x + static_cast<uint32_t>(x), g->y + static_cast<uint32_t>(y)) >>
+                    24)
+                    return true;
+            }
+        }
+        return false;
+    };
+    struct Case {
+        int page;
+        uint16_t code;
+        bool ink;
+    } cases[] = {
+        {932, 0x20, false}, {932, 0x8140, false},  // U+3000, the ideographic space
+        {936, 0x20, false}, {936, 0x8140, true},   // a character with ink in that page
+        {936, 'A', true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(DxSetTextCodePage(c.page), 0);
+        Init();
+        const tavro::FONTTEXSINGLE* g = Font("face")->GetGlyph(c.code);
+        ASSERT_NE(g->texture, nullptr) << c.page << " " << c.code;
+        EXPECT_EQ(inked(g), c.ink) << c.page << " " << c.code;
+        DxCoda();
+    }
+}
+
 // ---- typing, the window hook and the clipboard ------------------------------------------------
 
 constexpr int kEdit = 1, kButton = 2;

@@ -14,7 +14,8 @@ namespace {
 
 constexpr uint32_t kSpace = 0x20;
 constexpr uint32_t kIdeographicSpace = 0x8140;  // Shift-JIS
-constexpr uint8_t kFullCoverage = 64;           // GGO_GRAY8_BITMAP has 65 levels
+constexpr char16_t kUnicodeIdeographicSpace = u'\u3000';
+constexpr uint8_t kFullCoverage = 64;  // GGO_GRAY8_BITMAP has 65 levels
 // Nothing a font draws is this large; it keeps the size arithmetic far from overflow.
 constexpr int32_t kMaxGlyphSide = 1 << 15;
 
@@ -222,6 +223,18 @@ uint32_t FONTTEXSET::Outline(uint16_t code, GlyphMetrics* metrics, uint32_t buff
     return fonts->GlyphOutlineW(font, units[0], kGgoGray8Bitmap, metrics, bufferSize, buffer);
 }
 
+bool FONTTEXSET::Blank(uint16_t code) const {
+    if (!unicode_)
+        return code == kSpace || code == kIdeographicSpace;
+    // In a chosen page the two blanks are known by their Unicode values: 0x8140 is the
+    // ideographic space only in Shift-JIS (in 936 it is a character with ink).
+    char bytes[2];
+    std::u16string units;
+    const CodePage& cp = *context->platform().codePage;
+    return cp.ToUnicode(bytes, CodeBytes(code, bytes), &units) && units.size() == 1 &&
+           (units[0] == u' ' || units[0] == kUnicodeIdeographicSpace);
+}
+
 void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
     glyph.DropPlace();
     FontSystem* fonts = context->platform().fonts;
@@ -286,7 +299,7 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
     for (uint32_t row = 0; row < h; ++row)
         std::memset(bits + pitch * row, 0, 4 * size_t{w});
 
-    if (code != kSpace && code != kIdeographicSpace && !grey.empty()) {
+    if (!Blank(code) && !grey.empty()) {
         const size_t rowBytes = (static_cast<size_t>(gm.blackBoxX) + 3u) & ~size_t{3};
         // GDI may report a black box larger than the bitmap it wrote (blank glyphs); only rows
         // that are in the buffer are read.

@@ -112,6 +112,8 @@ class FONTTEXSET {
     void MakeGdiFont();
     // GetGlyphOutline of code in the grey format, by the code's bytes or its Unicode value.
     uint32_t Outline(uint16_t code, GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) const;
+    // A space or an ideographic space: its advance counts, its bitmap is left out.
+    bool Blank(uint16_t code) const;
     void CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code);
     // Room for a w x h image: on the open shelf of the last page, on a new shelf below it, or on
     // a new page; false when a page was needed and could not be made. Nothing is taken yet.
