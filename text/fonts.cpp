@@ -90,9 +90,14 @@ void FONTTEXSET::ReleaseRetiring() {
 
 void FONTTEXSET::ReleaseGlyphs() noexcept {
     GiveUpPages();
-    for (uint32_t code = 0; code < kCodes; ++code) {
-        delete glyphs[code];
-        glyphs[code] = nullptr;
+    // Most of the 65,536 codes never got a glyph: the walk ends at the last one made, so
+    // releasing a font costs what it holds (teardown releases each font twice).
+    for (uint32_t code = 0; made_ > 0; ++code) {
+        if (glyphs[code]) {
+            delete glyphs[code];
+            glyphs[code] = nullptr;
+            --made_;
+        }
     }
     placementFailed_ = false;
     if (font) {
@@ -102,9 +107,11 @@ void FONTTEXSET::ReleaseGlyphs() noexcept {
 }
 
 void FONTTEXSET::DropTextures() {
-    for (uint32_t code = 0; code < kCodes; ++code) {
-        if (glyphs[code])
+    for (uint32_t code = 0, seen = 0; seen < made_; ++code) {
+        if (glyphs[code]) {
             glyphs[code]->DropPlace();
+            ++seen;
+        }
     }
     // The batch is emptied with the reset, so nothing samples a page after this.
     for (GlyphPage& page : pages)
@@ -121,9 +128,10 @@ void FONTTEXSET::EndFrame() {
 
 FONTTEXSINGLE* FONTTEXSET::MakeGlyph(uint16_t code) {
     FONTTEXSINGLE*& glyph = glyphs[code];
-    if (!glyph)
+    if (!glyph) {
         glyph = new FONTTEXSINGLE;
-    else if (glyph->measured && placementFailed_)
+        ++made_;
+    } else if (glyph->measured && placementFailed_)
         return glyph;  // its metrics hold; the image waits for the next frame
     CreateGlyph(*glyph, code);
     return glyph;

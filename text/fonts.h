@@ -133,6 +133,8 @@ class FONTTEXSET {
     void ReleaseRetiring();
 
     std::vector<GlyphPage> retiring_;
+    // Glyph records in the table, so the walks over it stop after the last one.
+    size_t made_ = 0;
     // A page could not be made or written this frame: no more tries until the next one, so a
     // device out of memory is not asked again for every character.
     bool placementFailed_ = false;
