@@ -79,6 +79,7 @@ void DisplayModeChooser::Offer(const gfx::DisplayMode& m) {
 
 D2DRAW::D2DRAW(Platform& platform) : platform_(platform) {
     FillMissingPorts(platform_);
+    textures.queue = &batch;
 }
 
 D2DRAW::~D2DRAW() {
@@ -255,6 +256,7 @@ void D2DRAW::Invalidate() {
     // quads are dropped so nothing still refers to a released texture.
     informed.ReleaseDefaultPool();
     batch.Clear();
+    textures.ReleaseRetiring();
 }
 
 bool D2DRAW::Restore() {
