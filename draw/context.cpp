@@ -260,7 +260,9 @@ void D2DRAW::Invalidate() {
 }
 
 bool D2DRAW::Restore() {
-    if (!device)
+    // A reset over a window the host has destroyed leaves a device that breaks when it is
+    // released: the frame stays lost instead.
+    if (!device || !platform_.windows->IsWindow(window))
         return true;
     if (device->Reset(&presentParams) < 0)
         return true;
