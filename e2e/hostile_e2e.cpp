@@ -513,6 +513,7 @@ void FrameRows(Table& t, Exports& x, e2e::TestWindow& w, const D2DRAW* context) 
         {"a directory named .bmp", dir},
         {"a folder that does not exist", missing},
         {"a path of 100,000 bytes", longPath},
+        {"a drive that does not exist", "Q:\\tavro\\shot.png"},
     };
     for (const auto& u : unwritable) {
         // Taken; the save fails at DxEndDraw, which reports it and still presents.
@@ -1148,6 +1149,119 @@ void RectRows(Table& t, Exports& x) {
 
 }  // namespace
 
+// The host destroys its window before DxCoda: the device outlives its window. Frames,
+// window changes and controls keep to their results, and DxCoda still ends normally.
+void DestroyedWindowRows(Table& t, Exports& x, const std::vector<uint8_t>& image) {
+    {
+        e2e::TestWindow doomed(kWidth, kHeight);
+        ReadyScene(x, doomed, image);
+        x.Capture(0, 0, 0, [&] { x.plain("text", 10, 10, 0.5f, 255, 255, 255, 255); });
+    }
+    const std::string s = " after the host destroyed its window";
+    t.Row("DxStartDraw", "a frame" + s, 0, [&] {
+        const int started = x.start(0, 0, 0);
+        x.fill(10, 10, 0.5f, 4, 4, 255, 0, 0, 255);
+        x.copy(30, 30, 0.5f, 0, 0, 0, 8, 8);
+        x.plain("text", 10, 10, 0.5f, 255, 255, 255, 255);
+        return started;
+    });
+    t.Row("DxEndDraw", "a frame" + s, 0, [&] { return x.end(); });
+    t.Row("DxSaveScreenshot", "a frame saved" + s, 0, [&] {
+        const std::string shot = e2e::TempPath("hostile_orphan", "bmp");
+        const int taken = x.save(shot.c_str());
+        x.start(0, 0, 0);
+        const int ended = x.end();
+        DeleteFileA(shot.c_str());
+        return ended == 0 ? taken : 1000 + ended;
+    });
+    // Nothing to switch: a reset over the dead window would break the device's release.
+    t.Row("DxChangeWindow", "full screen" + s, -1, [&] { return x.change(1); });
+    t.Row("DxChangeWindow", "window" + s, -1, [&] { return x.change(0); });
+    t.Row("DxControlCreateButton", "a button" + s, 1,
+          [&] { return Handle(x.button(5, 10, 10, 50, 20, 1, "x")); });
+    t.Row("DxControlSendHandle", "destroy a button" + s, 0,
+          [&] { return x.send(kButtonId, TAVRO_CMD_DESTROY, 0); });
+    t.Row("DxCoda", "ends the use" + s, 0, [&] { return x.coda(), 0; });
+}
+
+// A host that ends the library from its own window procedure, on a message the library passed
+// on to it: a press outside the controls, Escape, the window's destruction.
+decltype(&DxCoda) host_coda = nullptr;
+UINT host_coda_message = 0;
+bool host_coda_done = false;
+
+LRESULT CALLBACK EndingHostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == host_coda_message && !host_coda_done) {
+        host_coda();
+        host_coda_done = true;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HWND EndingHostWindow() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = EndingHostProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "TavroHostileEnding";
+        RegisterClassA(&wc);
+        registered = true;
+    }
+    HWND hwnd = CreateWindowA("TavroHostileEnding", "ending", WS_CAPTION | WS_SYSMENU, 40, 30, 660,
+                              520, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    return hwnd;
+}
+
+void HostEndsInItsProcedureRows(Table& t, Exports& x) {
+    host_coda = x.coda;
+    const struct {
+        const char* what;
+        UINT message;
+        bool combo;  // a static combo has the focus, else an edit box
+    } cases[] = {
+        {"from the host's procedure at a press outside the controls", WM_LBUTTONDOWN, false},
+        {"from the host's procedure at Escape", WM_KEYDOWN, true},
+        {"from the host's procedure as its window is destroyed", WM_DESTROY, false},
+    };
+    for (const auto& c : cases) {
+        t.Row("DxCoda", c.what, 0, [&] {
+            HWND hwnd = EndingHostWindow();
+            x.init(hwnd, 640, 480, 0);
+            x.setFont("IPAGothic", 16, 0);
+            x.button(1, 10, 10, 80, 24, 1, "OK");
+            if (c.combo)
+                x.staticCombo(2, 10, 50, 120, 20, 1, "a\nb");
+            else
+                x.edit(2, 10, 50, 120, 20, 1);
+            x.setActiveId(2);
+            x.start(0, 0, 0);
+            x.end();
+            host_coda_message = c.message;
+            host_coda_done = false;
+            if (c.message == WM_LBUTTONDOWN) {
+                SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(500, 400));
+                SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(500, 400));
+            } else if (c.message == WM_KEYDOWN) {
+                SendMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+                SendMessageA(hwnd, WM_KEYUP, VK_ESCAPE, 0);
+            }
+            const bool endedBefore = host_coda_done;
+            DestroyWindow(hwnd);
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            host_coda_message = 0;
+            if (!host_coda_done) {
+                x.coda();
+                return 1;  // the message never reached the host
+            }
+            return endedBefore || c.message == WM_DESTROY ? 0 : 2;
+        });
+    }
+}
+
 E2E_CHILD(HostileCalls) {
     Exports x;
     if (!x.ok())
@@ -1169,6 +1283,8 @@ E2E_CHILD(HostileCalls) {
     CodaRows(t, x, w);
 
     NoContextRows(t, x, image, "after DxCoda");
+    DestroyedWindowRows(t, x, image);
+    HostEndsInItsProcedureRows(t, x);
     ReadyScene(x, w, image);
     NormalFrameAndClick(t, x, w, "on a new context");
     x.coda();
