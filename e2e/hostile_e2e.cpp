@@ -150,8 +150,9 @@ class Table {
         }
     }
 
-    // A check that is not a bad call (the normal frame, the click): announced like a row so a
-    // crash is named, not counted.
+    // A check that is not a bad call (the normal frame, the click): a failure counts as a wrong
+    // result, the check is no bad call. Step announces such work like a row, so a crash in it is
+    // named.
     void Check(const std::string& what, bool ok) {
         if (!ok) {
             ++wrong_;
