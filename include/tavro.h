@@ -64,7 +64,8 @@ int TAVRO_API DxEndDraw(void);
 
 /* Switches between window (0) and full screen (nonzero; only the low byte counts). Back in a
  * window, the window has a caption and a client area of the logical size at the place it had.
- * Returns 0; -1 without a context (the debug message is then written twice) or a device. */
+ * Returns 0; -1 without a context (the debug message is then written twice) or a device, or
+ * once the host has destroyed the window. */
 int TAVRO_API DxChangeWindow(int fullScreen);
 
 /* Ends the use of the library: controls, fonts, textures and the device are released and the
