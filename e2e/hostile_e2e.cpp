@@ -57,6 +57,7 @@ struct Exports : e2e::Frame {
     decltype(&DxGExecute) execute = E2E_EXPORT(DxGExecute);
     decltype(&DxGLoad) load = E2E_EXPORT(DxGLoad);
     decltype(&DxGLoadMem) loadMem = E2E_EXPORT(DxGLoadMem);
+    decltype(&DxSetTextCodePage) setCodePage = E2E_EXPORT(DxSetTextCodePage);
     decltype(&DxSetFont) setFont = E2E_EXPORT(DxSetFont);
     decltype(&DxReleaseFont) releaseFont = E2E_EXPORT(DxReleaseFont);
     decltype(&DxPlainMes) plain = E2E_EXPORT(DxPlainMes);
@@ -78,9 +79,9 @@ struct Exports : e2e::Frame {
     decltype(&Rect_MakeFrom2Dot) from2Dot = E2E_EXPORT(Rect_MakeFrom2Dot);
     bool ok() const {
         return Frame::ok() && fill && copy && rotate && mode && execute && load && loadMem &&
-               setFont && releaseFont && plain && center && rotateMes && button && edit &&
-               staticCombo && editCombo && send && activeId && setActiveId && isCross && isSubSet &&
-               pointInArray && isBooked && bookPos && fromDot && from2Dot;
+               setCodePage && setFont && releaseFont && plain && center && rotateMes && button &&
+               edit && staticCombo && editCombo && send && activeId && setActiveId && isCross &&
+               isSubSet && pointInArray && isBooked && bookPos && fromDot && from2Dot;
     }
 };
 
@@ -98,6 +99,7 @@ constexpr const char* kExportNames[] = {
     "DxGExecute",
     "DxGLoad",
     "DxGLoadMem",
+    "DxSetTextCodePage",
     "DxSetFont",
     "DxReleaseFont",
     "DxPlainMes",
@@ -121,7 +123,8 @@ constexpr const char* kExportNames[] = {
 
 // How many null-context messages an export writes without a context.
 int NullMessagesOf(const std::string& fn) {
-    if (fn == "DxInit" || fn == "DxCoda" || fn.compare(0, 5, "Rect_") == 0)
+    if (fn == "DxInit" || fn == "DxCoda" || fn == "DxSetTextCodePage" ||
+        fn.compare(0, 5, "Rect_") == 0)
         return 0;
     return fn == "DxChangeWindow" ? 2 : 1;
 }
@@ -375,6 +378,31 @@ void NoContextRows(Table& t, Exports& x, const std::vector<uint8_t>& image, cons
 
 // A context whose set-up failed (no display mode holds the size): the drawing exports fail,
 // fonts are still taken, no control can be made.
+// The text code page is chosen outside a context: one that is not a Windows code page of one
+// or two bytes a character is refused, and so is any choice while a context lives. The rows end
+// on the system's page, so the rest of the table reads its strings as before.
+void CodePageRows(Table& t, Exports& x, bool live) {
+    if (live) {
+        t.Row("DxSetTextCodePage", "932 while a context lives", kFail,
+              [&] { return x.setCodePage(932); });
+        t.Row("DxSetTextCodePage", "0 while a context lives", kFail,
+              [&] { return x.setCodePage(0); });
+        return;
+    }
+    const struct {
+        int page;
+        const char* what;
+    } refused[] = {
+        {-1, "-1"},           {INT_MIN, "INT_MIN"},
+        {INT_MAX, "INT_MAX"}, {65001, "UTF-8"},
+        {65000, "UTF-7"},     {1200, "UTF-16"},
+        {12345, "unknown"},   {54936, "GB18030 (up to four bytes)"},
+    };
+    for (const auto& r : refused)
+        t.Row("DxSetTextCodePage", r.what, kFail, [&] { return x.setCodePage(r.page); });
+    t.Row("DxSetTextCodePage", "the system's page again", 0, [&] { return x.setCodePage(0); });
+}
+
 void FailedSetUpRows(Table& t, Exports& x, e2e::TestWindow& w, const char* size, int width,
                      int height) {
     const std::string s = std::string(" after a set-up at ") + size;
@@ -1272,9 +1300,11 @@ E2E_CHILD(HostileCalls) {
     const std::vector<uint8_t> image = e2e::EncodeBmp(Solid(8, 0xFF000000u | kImageRgb));
 
     NoContextRows(t, x, image, "before DxInit");
+    CodePageRows(t, x, false);
     SetUpRows(t, x, w);
 
     D2DRAW* context = ReadyScene(x, w, image);
+    CodePageRows(t, x, true);
     FrameRows(t, x, w, context);
     SpriteRows(t, x, image);
     TextRows(t, x);
