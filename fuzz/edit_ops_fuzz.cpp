@@ -179,6 +179,11 @@ const uintptr_t kKeys[] = {tavro::kVkLeft,
                            'X',
                            'A'};
 
+// The box has no length limit, and its operations and these checks cost the text's length:
+// copying a selection and pasting it again and again doubles the text, and megabytes of it
+// only slow the run down (an input then takes a minute); long texts are the strings target's.
+constexpr int32_t kMaxText = 1 << 13;
+
 void EditBoxOps(FuzzedDataProvider& in, tavro::fuzz::Host& host, tavro::FONTTEXSET* font,
                 const tavro::CodePage& cp) {
     tavro::TavroControlManager* m = tavro::ControlManagerOf(*tavro::CurrentContext());
@@ -192,7 +197,8 @@ void EditBoxOps(FuzzedDataProvider& in, tavro::fuzz::Host& host, tavro::FONTTEXS
     // sits behind it, inside the pair it forms for now with the byte that follows.
     bool typedLead = false;
     int32_t inside = -1;  // that position
-    for (int step = 0; step < 300 && in.remaining_bytes() > 0; ++step) {
+    for (int step = 0; step < 300 && in.remaining_bytes() > 0 && edit->buffer.Length() <= kMaxText;
+         ++step) {
         const int op = in.ConsumeIntegralInRange(0, 5);
         typedLead = false;
         if (std::getenv("FUZZ_TRACE"))
