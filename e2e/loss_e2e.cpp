@@ -159,8 +159,11 @@ E2E_TEST(ABusyFrameComesBackPixelForPixelAfterADeviceLossWithFailingResets) {
         const e2e::Image before = e2e::ReadBmp(run.capture(kFirstCompared));
         E2E_CHECK(!before.empty());
         if (!before.empty()) {
-            E2E_CHECK_EQ(before.At(1000, 300) & 0xFFFFFFu, e2e::Scene::kBackground);
-            E2E_CHECK_EQ(before.At(500, 700) & 0xFFFFFFu, e2e::Scene::kBandColour);
+            const POINT& bare = e2e::Scene::kBareSpot;
+            E2E_CHECK_EQ(before.At(bare.x, bare.y) & 0xFFFFFFu, e2e::Scene::kBackground);
+            const RECT& band = e2e::Scene::kBand;
+            E2E_CHECK_EQ(before.At((band.left + band.right) / 2, band.top) & 0xFFFFFFu,
+                         e2e::Scene::kBandColour);
             E2E_CHECK(e2e::CountOf(before, 0xFFFFFF) > 0);  // white text, image quarters
         }
         // ... and every later frame, lost, recovered, full screen and back, is the same picture

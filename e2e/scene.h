@@ -48,6 +48,7 @@ struct Scene : Frame {
     static constexpr int kTextures = 3;
     // The background and the fill band, for probes.
     static constexpr uint32_t kBackground = 0x141E3C;
+    static constexpr POINT kBareSpot{1000, 300};  // nothing is drawn there
     static constexpr RECT kBand{12, 680, 1012, 720};
     static constexpr uint32_t kBandColour = 0x008000;
 
