@@ -174,7 +174,8 @@ E2E_CHILD(SoakUnderTheSpy) {
             s.setActive(e2e::Scene::kEditId);
         if (s.send(e2e::Scene::kEditId, TAVRO_CMD_GET_TEXT_LENGTH, 0) > kLongestText)
             s.send(e2e::Scene::kEditId, TAVRO_CMD_SET_TEXT, reinterpret_cast<intptr_t>("again"));
-        if (frame % kRoundTripFrames == 0) {
+        // Halfway between memory samples: a round trip's passing allocations would inflate them.
+        if (frame % kRoundTripFrames == kRoundTripFrames / 2) {
             failures += s.change(1) == 0 ? 0 : 1;
             window.Pump();
             failures += s.change(0) == 0 ? 0 : 1;
