@@ -153,7 +153,8 @@ E2E_CHILD(SoakUnderTheSpy) {
     e2e::TestWindow window(e2e::Scene::kWidth, e2e::Scene::kHeight);
     if (!s.SetUp(window.hwnd()))
         return 4;
-    const int sampleEvery = std::max(100, frames / 100);
+    // About a hundred samples, each at a whole number of round-trip periods.
+    const int sampleEvery = kRoundTripFrames * std::max(1, frames / (100 * kRoundTripFrames));
     Random random;
     LARGE_INTEGER frequency, last, now;
     QueryPerformanceFrequency(&frequency);
