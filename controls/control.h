@@ -30,6 +30,9 @@ constexpr uint32_t kWmXButtonUp = 0x020C;
 constexpr uint32_t kWmMouseLast = 0x020D;  // WM_XBUTTONDBLCLK
 
 constexpr uint32_t kWmChar = 0x0102;
+constexpr uint32_t kWmImeComposition = 0x010F;
+constexpr uint32_t kWmImeChar = 0x0286;
+constexpr intptr_t kGcsResultStr = 0x0800;  // WM_IME_COMPOSITION: a finished text is ready
 constexpr uint32_t kWmWindowPosChanged = 0x0047;
 
 // Virtual-key codes (wParam of the key messages) the controls handle.
@@ -111,6 +114,9 @@ class CTavroControl {
     virtual void SetOwned(int32_t flag) { owned = static_cast<uint8_t>(flag); }
     // 25: the per-control part of DxControlSendHandle; 0 for code 0, 2 (not supported) otherwise.
     virtual int32_t HandleCommand(int32_t code, intptr_t value);
+    // 26: whether typed characters go into the control (a usable edit box); a character the
+    // text code page cannot represent is then dropped instead of reaching the host.
+    virtual bool TakesText() { return false; }
 
     TavroControlManager* manager;
     Rect rect{0, 0, 0, 0};

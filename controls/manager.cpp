@@ -4,6 +4,7 @@
 #include <new>
 
 #include "draw/context.h"
+#include "text/mbcs.h"
 
 namespace tavro {
 
@@ -43,8 +44,12 @@ HookedWindow* HookedWindowList() {
     return hooked_windows;
 }
 
-intptr_t TAVRO_CALLBACK ManagerWndProc(WindowHandle window, uint32_t message, uintptr_t wParam,
-                                       intptr_t lParam) {
+namespace {
+
+// The manager of window, else the system's default handling through defaultProc.
+template <class DefaultProc>
+intptr_t Dispatch(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                  DefaultProc defaultProc) {
     // Called by Windows: nothing may leave here as an exception.
     try {
         for (HookedWindow* h = hooked_windows; h; h = h->next) {
@@ -54,10 +59,28 @@ intptr_t TAVRO_CALLBACK ManagerWndProc(WindowHandle window, uint32_t message, ui
                 break;
             }
         }
-        return CurrentPlatform().windows->DefaultProc(window, message, wParam, lParam);
+        return defaultProc(*CurrentPlatform().windows, window, message, wParam, lParam);
     } catch (...) {
         return 0;
     }
+}
+
+}  // namespace
+
+intptr_t TAVRO_CALLBACK ManagerWndProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                       intptr_t lParam) {
+    return Dispatch(window, message, wParam, lParam,
+                    [](WindowSystem& w, WindowHandle h, uint32_t m, uintptr_t wp, intptr_t lp) {
+                        return w.DefaultProc(h, m, wp, lp);
+                    });
+}
+
+intptr_t TAVRO_CALLBACK ManagerWndProcW(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                        intptr_t lParam) {
+    return Dispatch(window, message, wParam, lParam,
+                    [](WindowSystem& w, WindowHandle h, uint32_t m, uintptr_t wp, intptr_t lp) {
+                        return w.DefaultProcW(h, m, wp, lp);
+                    });
 }
 
 TavroControlManager* ControlManagerOf(D2DRAW& context) {
@@ -95,7 +118,15 @@ void TavroControlManager::Detach() {
 void TavroControlManager::Unhook() {
     if (!hooked_)
         return;
-    owner->platform().windows->SetWindowProc(hookedWindow_, prevWndProc);
+    WindowSystem* windows = owner->platform().windows;
+    // Each procedure goes back with the call of its own kind, so the window is again what the
+    // host made it.
+    if (!unicodeHook_)
+        windows->SetWindowProc(hookedWindow_, prevWndProc);
+    else if (hostUnicode_)
+        windows->SetWindowProcW(hookedWindow_, prevWndProc);
+    else
+        windows->SetWindowProc(hookedWindow_, hostAnsiProc_);
     for (HookedWindow** link = &hooked_windows; *link; link = &(*link)->next) {
         if ((*link)->manager == this) {
             HookedWindow* record = *link;
@@ -124,8 +155,18 @@ bool TavroControlManager::InstallHook() {
         return false;
     hooked_windows = record;
     hookedWindow_ = owner->window;
-    prevWndProc = windows->GetWindowProc(hookedWindow_);
-    windows->SetWindowProc(hookedWindow_, &ManagerWndProc);
+    // Characters in a text code page the system does not use would reach an ANSI hook as '?':
+    // the hook is then a Unicode procedure and converts them itself.
+    unicodeHook_ = owner->platform().codePage->DiffersFromSystem();
+    if (unicodeHook_) {
+        hostUnicode_ = windows->IsUnicodeWindow(hookedWindow_);
+        hostAnsiProc_ = hostUnicode_ ? nullptr : windows->GetWindowProc(hookedWindow_);
+        prevWndProc = windows->GetWindowProcW(hookedWindow_);
+        windows->SetWindowProcW(hookedWindow_, &ManagerWndProcW);
+    } else {
+        prevWndProc = windows->GetWindowProc(hookedWindow_);
+        windows->SetWindowProc(hookedWindow_, &ManagerWndProc);
+    }
     lastFrameTime = owner->platform().clock->Milliseconds();
     hooked_ = true;
     return true;
@@ -133,6 +174,12 @@ bool TavroControlManager::InstallHook() {
 
 intptr_t TavroControlManager::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     WindowSystem* windows = owner->platform().windows;
+    if (unicodeHook_) {
+        if (message == kWmChar)
+            return HandleUnicodeChar(wParam, lParam);
+        if (message == kWmImeComposition || message == kWmImeChar)
+            return HandleComposition(message, wParam, lParam);
+    }
     if (IsKey(message)) {
         if (captured)
             return 0;  // a drag in progress swallows keys, from controls and host alike
@@ -159,8 +206,65 @@ intptr_t TavroControlManager::HandleMessage(uint32_t message, uintptr_t wParam, 
     }
     if (active && active->IsEnabled() && active->OnMessage(message, wParam, lParam))
         return 0;
+    return PassOn(message, wParam, lParam);
+}
+
+intptr_t TavroControlManager::PassOn(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    WindowSystem* windows = owner->platform().windows;
     // Nothing of the manager is used after this call: the host may end the library in it.
+    if (unicodeHook_)
+        return windows->CallProcW(prevWndProc, hookedWindow_, message, wParam, lParam);
     return windows->CallProc(prevWndProc, hookedWindow_, message, wParam, lParam);
+}
+
+CTavroControl* TavroControlManager::TextTaker() {
+    return active && active->IsEnabled() && active->TakesText() ? active : nullptr;
+}
+
+bool TavroControlManager::OfferBytes(const std::string& bytes, intptr_t lParam) {
+    bool consumed = false;
+    for (const char byte : bytes) {
+        if (!active || !active->IsEnabled())
+            break;
+        consumed |= active->OnMessage(kWmChar, static_cast<uint8_t>(byte), lParam) != 0;
+    }
+    return consumed;
+}
+
+intptr_t TavroControlManager::HandleUnicodeChar(uintptr_t wParam, intptr_t lParam) {
+    const auto unit = static_cast<char16_t>(wParam & 0xFFFFu);
+    if (IsHighSurrogate(unit)) {
+        // The character is known with its second half, in the next message.
+        pendingHighSurrogate_ = unit;
+        return TextTaker() ? 0 : PassOn(kWmChar, wParam, lParam);
+    }
+    const char16_t units[2] = {
+        IsLowSurrogate(unit) && pendingHighSurrogate_ ? pendingHighSurrogate_ : unit, unit};
+    const size_t count = IsLowSurrogate(unit) && pendingHighSurrogate_ ? 2 : 1;
+    pendingHighSurrogate_ = 0;
+    if (!active || !active->IsEnabled())
+        return PassOn(kWmChar, wParam, lParam);
+    std::string bytes;
+    if (!owner->platform().codePage->FromUnicode(units, count, &bytes))
+        return TextTaker() ? 0 : PassOn(kWmChar, wParam, lParam);  // dropped from the text
+    return OfferBytes(bytes, lParam) ? 0 : PassOn(kWmChar, wParam, lParam);
+}
+
+intptr_t TavroControlManager::HandleComposition(uint32_t message, uintptr_t wParam,
+                                                intptr_t lParam) {
+    if (!TextTaker())
+        return PassOn(message, wParam, lParam);
+    // The finished text is read in Unicode here; the characters the system would make of it
+    // for the host's procedure (an ANSI one makes them in the system's code page) are not the
+    // edit box's.
+    if (message == kWmImeChar)
+        return 0;
+    if (lParam & kGcsResultStr) {
+        std::u16string result;
+        if (owner->platform().ime->ResultString(hookedWindow_, &result))
+            OfferBytes(FromUnicodeText(*owner->platform().codePage, result), 0);
+    }
+    return PassOn(message, wParam, lParam);
 }
 
 CTavroControl* TavroControlManager::ControlAt(int32_t px, int32_t py) {

@@ -25,9 +25,12 @@ struct HookedWindow {
 // The head of the process-wide list of hooked windows, newest first.
 HookedWindow* HookedWindowList();
 
-// The procedure the hook puts in place of the host's.
+// The procedure the hook puts in place of the host's: an ANSI one, or, while the text code page
+// differs from the system's, a Unicode one whose characters the manager converts itself.
 intptr_t TAVRO_CALLBACK ManagerWndProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                                        intptr_t lParam);
+intptr_t TAVRO_CALLBACK ManagerWndProcW(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                        intptr_t lParam);
 
 class TavroControlManager final : public D2DRAWINFORMED {
   public:
@@ -72,6 +75,7 @@ class TavroControlManager final : public D2DRAWINFORMED {
 
     CTavroControl* active = nullptr;
     CTavroControl* captured = nullptr;
+    // The host's procedure as the hook calls it (through CallWindowProcW for a Unicode hook).
     WindowProc prevWndProc = nullptr;
     std::vector<CTavroControl*> controls;
     uint32_t lastFrameTime = 0;
@@ -79,9 +83,23 @@ class TavroControlManager final : public D2DRAWINFORMED {
   private:
     void Unhook();
     void DestroyAllControls();
+    // The host's procedure with the message as it came.
+    intptr_t PassOn(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // The Unicode hook's characters: a UTF-16 unit of WM_CHAR (a pair in two messages), and a
+    // finished composition, offered to the focused control as the text code page's bytes.
+    intptr_t HandleUnicodeChar(uintptr_t wParam, intptr_t lParam);
+    intptr_t HandleComposition(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    CTavroControl* TextTaker();
+    bool OfferBytes(const std::string& bytes, intptr_t lParam);
 
     WindowHandle hookedWindow_ = nullptr;
     bool hooked_ = false;
+    // The hook is the Unicode procedure; the host's was a Unicode one (restored with
+    // SetWindowLongW), else an ANSI one, hostAnsiProc_ (restored with SetWindowLongA).
+    bool unicodeHook_ = false;
+    bool hostUnicode_ = false;
+    WindowProc hostAnsiProc_ = nullptr;
+    char16_t pendingHighSurrogate_ = 0;
 };
 
 // The context's control manager, made on first use with its hook on the window; null when it

@@ -79,6 +79,7 @@ void DisplayModeChooser::Offer(const gfx::DisplayMode& m) {
 
 D2DRAW::D2DRAW(Platform& platform) : platform_(platform) {
     FillMissingPorts(platform_);
+    textures.queue = &batch;
 }
 
 D2DRAW::~D2DRAW() {
@@ -255,10 +256,13 @@ void D2DRAW::Invalidate() {
     // quads are dropped so nothing still refers to a released texture.
     informed.ReleaseDefaultPool();
     batch.Clear();
+    textures.ReleaseRetiring();
 }
 
 bool D2DRAW::Restore() {
-    if (!device)
+    // A reset over a window the host has destroyed leaves a device that breaks when it is
+    // released: the frame stays lost instead.
+    if (!device || !platform_.windows->IsWindow(window))
         return true;
     if (device->Reset(&presentParams) < 0)
         return true;

@@ -129,6 +129,7 @@ HResult D2DRAW::GRotate(int32_t slot, int32_t x, int32_t y, float z, int32_t wid
 
 HResult D2DRAW::GExecute() {
     batch.Flush(device);
+    textures.ReleaseRetiring();
     return kOk;
 }
 

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "draw/sprite_batch.h"
 #include "platform/graphics.h"
 
 namespace tavro {
@@ -40,21 +42,29 @@ class D3DTEX {
     // Makes slot `index` exist; the table grows to exactly index + 1 slots.
     void Reserve(int32_t index);
     // Loads into `slot`, or into the first empty slot for -1; returns the slot used, or -1 when
-    // the slot number is invalid. An image that cannot be loaded leaves the slot as it was.
+    // the slot number is invalid. An image that cannot be loaded leaves the slot (and the
+    // table's size) as it was.
     int32_t LoadFile(gfx::Graphics& graphics, const char* fileName, int32_t slot);
     int32_t LoadMemory(gfx::Graphics& graphics, const void* data, uint32_t size, int32_t slot);
     // The slot, or null for a number outside the table.
     const TAVROSINGLETEXTURE* Slot(int32_t slot) const;
     // Releases every texture and drops the table.
     void ReleaseAll();
+    // Releases the textures replaced while quads queued with them waited; call once the batch
+    // has been drawn or emptied.
+    void ReleaseRetiring();
 
     int32_t count = 0;
     gfx::Device* device = nullptr;
     std::unique_ptr<TAVROSINGLETEXTURE[]> slots;
+    // The quads waiting to be drawn, which may hold a slot's texture (set by the context).
+    const SpriteBatch* queue = nullptr;
 
   private:
     template <typename Create>
     int32_t Load(int32_t slot, Create&& create);
+
+    std::vector<gfx::Texture*> retiring_;
 };
 
 }  // namespace tavro

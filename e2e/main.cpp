@@ -73,6 +73,18 @@ FARPROC Lookup(const char* name) {
 
 }  // namespace e2e
 
+namespace {
+
+// Tests named ForeignLocale... need a system whose ANSI code page is not 932 (the run under an
+// English locale, scripts/e2e.sh --english); every other one needs code page 932.
+bool RunsOnThisSystem(const e2e::TestCase& test) {
+    constexpr char kForeign[] = "ForeignLocale";
+    const bool foreign = std::strncmp(test.name, kForeign, sizeof kForeign - 1) == 0;
+    return foreign == (GetACP() != 932);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const char* dll = "tavro.dll";
     const char* only = nullptr;
@@ -83,7 +95,8 @@ int main(int argc, char** argv) {
             // The display sizes the tests need, one a line, for the script that runs them.
             std::vector<std::string> seen;
             for (const auto& test : e2e::Registry()) {
-                if (std::find(seen.begin(), seen.end(), test.screen) == seen.end()) {
+                if (RunsOnThisSystem(test) &&
+                    std::find(seen.begin(), seen.end(), test.screen) == seen.end()) {
                     seen.push_back(test.screen);
                     std::printf("%s\n", test.screen);
                 }
@@ -125,6 +138,8 @@ int main(int argc, char** argv) {
         if (only && std::strstr(test.name, only) == nullptr)
             continue;
         if (screen && std::strcmp(test.screen, screen) != 0)
+            continue;
+        if (!RunsOnThisSystem(test))
             continue;
         e2e::current_name = test.name;
         e2e::current_failed = false;

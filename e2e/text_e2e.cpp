@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "frame.h"
+#include "ink.h"
 #include "spy.h"
 
 namespace {
+
+using e2e::ink::Box;
+using e2e::ink::Ink;
 
 const char kFace[] = "IPAGothic";
 constexpr int kHeight = 16;
@@ -39,54 +43,6 @@ struct Text : e2e::Frame {
         });
     }
 };
-
-struct Box {
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // inclusive
-    bool empty() const { return left > right; }
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
-};
-
-// The box of the pixels whose green exceeds the threshold, within columns [x0, x1).
-template <typename Pixel>
-Box Ink(int width, int height, Pixel pixel, int x0 = 0, int x1 = INT_MAX) {
-    Box b;
-    for (int y = 0; y < height; ++y) {
-        for (int x = x0 < 0 ? 0 : x0; x < width && x < x1; ++x) {
-            if (((pixel(x, y) >> 8) & 0xFF) > 0x60) {
-                b.left = x < b.left ? x : b.left;
-                b.right = x > b.right ? x : b.right;
-                b.top = y < b.top ? y : b.top;
-                b.bottom = y > b.bottom ? y : b.bottom;
-            }
-        }
-    }
-    return b;
-}
-Box Ink(const e2e::Image& image, int x0 = 0, int x1 = INT_MAX) {
-    return Ink(
-        image.width, image.height, [&](int x, int y) { return image.At(x, y); }, x0, x1);
-}
-
-bool Near(const Box& a, const Box& b, int slack) {
-    return std::abs(a.left - b.left) <= slack && std::abs(a.right - b.right) <= slack &&
-           std::abs(a.top - b.top) <= slack && std::abs(a.bottom - b.bottom) <= slack;
-}
-
-std::string Describe(const Box& b) {
-    return "(" + std::to_string(b.left) + "," + std::to_string(b.top) + ")-(" +
-           std::to_string(b.right) + "," + std::to_string(b.bottom) + ")";
-}
-
-#define E2E_CHECK_BOX(actual, expected, slack)                                     \
-    do {                                                                           \
-        if (Near(actual, expected, slack)) {                                       \
-            e2e::Pass();                                                           \
-        } else {                                                                   \
-            e2e::Fail(__FILE__, __LINE__,                                          \
-                      "ink " + Describe(actual) + ", want " + Describe(expected)); \
-        }                                                                          \
-    } while (0)
 
 // The same text drawn by GDI itself: TextOutA in the same font, white on black, into a memory
 // bitmap, with the pen position of every character.
@@ -138,7 +94,7 @@ struct GdiLine {
         DeleteDC(dc);
     }
     Box Ink(int x0 = 0, int x1 = INT_MAX) const {
-        return ::Ink(
+        return e2e::ink::Ink(
             width, height, [&](int x, int y) { return pixels[y * width + x]; }, x0, x1);
     }
 };

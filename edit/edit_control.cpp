@@ -7,6 +7,7 @@
 #include "controls/rect.h"
 #include "draw/context.h"
 #include "text/glyph_walk.h"
+#include "text/mbcs.h"
 #include "text/text_draw.h"
 
 namespace tavro {
@@ -119,8 +120,17 @@ void CTavroPlainEditControl::CopySelection() {
     if (!opened.open())
         return;
     clipboard.Empty();
-    clipboard.SetText(buffer.Data() + SelectionStart(),
-                      static_cast<size_t>(SelectionEnd() - SelectionStart()));
+    const char* selected = buffer.Data() + SelectionStart();
+    const auto length = static_cast<size_t>(SelectionEnd() - SelectionStart());
+    const CodePage& cp = *manager->owner->platform().codePage;
+    // Bytes of a page the system does not use would be read in the system's: Unicode then.
+    if (cp.DiffersFromSystem()) {
+        std::u16string units;
+        cp.ToUnicode(selected, length, &units);
+        clipboard.SetUnicodeText(units.data(), units.size());
+        return;
+    }
+    clipboard.SetText(selected, length);
 }
 
 void CTavroPlainEditControl::PasteClipboard() {
@@ -128,8 +138,14 @@ void CTavroPlainEditControl::PasteClipboard() {
     Clipboard& clipboard = *manager->owner->platform().clipboard;
     {
         OpenedClipboard opened(clipboard);
+        const CodePage& cp = *manager->owner->platform().codePage;
         std::string text;
-        if (opened.open() && clipboard.GetText(&text)) {
+        std::u16string units;
+        const bool got = opened.open() && (cp.DiffersFromSystem() ? clipboard.GetUnicodeText(&units)
+                                                                  : clipboard.GetText(&text));
+        if (got && cp.DiffersFromSystem())
+            text = FromUnicodeText(cp, units);  // what the page cannot represent is dropped
+        if (got) {
             const int32_t inserted = buffer.InsertText(caret, text.c_str());
             SetCaret(caret + inserted);
         }

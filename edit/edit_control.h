@@ -35,6 +35,7 @@ class CTavroPlainEditControl : public CTavroControl {
     int32_t OnMouse(uint32_t message, int32_t x, int32_t y, uintptr_t wParam,
                     intptr_t lParam) override;
     int32_t CanFocus() override { return enabled && visible ? 1 : 0; }
+    bool TakesText() override { return Usable(); }
     void OnFocusGained() override;
     void SetTextColor(uint32_t colour) override { textColor = colour; }
     // CMD_SET_TEXT, CMD_GET_TEXT_LENGTH and CMD_GET_TEXT; a null text pointer is

@@ -59,7 +59,9 @@ int TAVRO_API DxEndDraw(void) {
 int TAVRO_API DxChangeWindow(int fullScreen) {
     return Guarded(-1, [&] {
         tavro::D2DRAW* context = tavro::ReadyContext(2);
-        if (!context)
+        // Once the host has destroyed its window there is nothing to switch: the device then
+        // counts as gone.
+        if (!context || !context->platform().windows->IsWindow(context->window))
             return -1;
         const bool wanted = (fullScreen & 0xFF) != 0;
         if (wanted != (context->fullScreen != 0))

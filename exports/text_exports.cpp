@@ -41,6 +41,17 @@ int WithTextDrawer(Draw&& draw) noexcept {
 
 extern "C" {
 
+int TAVRO_API DxSetTextCodePage(int codePage) {
+    return tavro::Guarded(kFail, [&] {
+        // Glyphs, face names, edit texts and the window hook of a live context were all made
+        // in the page it started with: the choice is made before DxInit or after DxCoda.
+        if (codePage < 0 || tavro::CurrentContext())
+            return kFail;
+        return tavro::CurrentPlatform().codePage->Select(static_cast<uint32_t>(codePage)) ? kOk
+                                                                                          : kFail;
+    });
+}
+
 int TAVRO_API DxSetFont(const char* faceName, int height, int variant) {
     return WithFonts([&](D2TEXTDRAW& text) { text.SelectFont(faceName, height, variant); });
 }

@@ -64,7 +64,8 @@ int TAVRO_API DxEndDraw(void);
 
 /* Switches between window (0) and full screen (nonzero; only the low byte counts). Back in a
  * window, the window has a caption and a client area of the logical size at the place it had.
- * Returns 0; -1 without a context (the debug message is then written twice) or a device. */
+ * Returns 0; -1 without a context (the debug message is then written twice) or a device, or
+ * once the host has destroyed the window. */
 int TAVRO_API DxChangeWindow(int fullScreen);
 
 /* Ends the use of the library: controls, fonts, textures and the device are released and the
@@ -114,9 +115,22 @@ int TAVRO_API DxGLoad(const char* fileName, int slot);
 int TAVRO_API DxGLoadMem(const void* data, unsigned int size, int slot);
 
 /* ---- Text ------------------------------------------------------------------------------- */
-/* Text is multibyte ANSI in the system code page (Shift-JIS under code page 932); a lead byte
- * followed by a non-NUL byte is one two-byte character. Each character of a line is one glyph
- * texture made from the system font on first use and reused afterwards. */
+/* Text is multibyte in the text code page: the system's ANSI code page (Shift-JIS under code
+ * page 932) unless DxSetTextCodePage chose another; a lead byte followed by a non-NUL byte is
+ * one two-byte character. Each character of a line is one glyph texture made from the system
+ * font on first use and reused afterwards. */
+
+/* Addition: makes codePage the text code page of every string the library takes or gives (text
+ * lines, face names, captions, items, edit texts, typed characters and the clipboard), for the
+ * whole process; 0 is the system's ANSI code page, the default. Another page must be one Windows
+ * knows whose characters take one or two bytes (932, 936, 949, 950, 1252, ...). With a page
+ * chosen, glyphs and face names go by their Unicode values, so Shift-JIS text draws right on a
+ * Windows of any locale; when the page differs from the system's, typed characters (input method
+ * included) arrive in it and the clipboard's Unicode text is converted to and from it, a
+ * character the page cannot represent being dropped. Call it before DxInit. Returns 0;
+ * TAVRO_E_FAIL, with nothing changed, for another page (UTF-8, UTF-7, an unknown or negative
+ * one) and while the library is initialised (between DxInit and DxCoda). */
+int TAVRO_API DxSetTextCodePage(int codePage);
 
 /* Registers the font (faceName, height, variant) when it is new and makes it the current font.
  * height is in pixels: positive for the character height, negative for the cell height. variant

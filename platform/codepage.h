@@ -1,15 +1,39 @@
-// The system's ANSI code page, as far as the string walks need it.
+// The text code page: the one every multibyte string the library takes is read in. By default it
+// is the system's ANSI code page; a host may choose another one for the whole process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tavro {
+
+// The page that stands for the system's ANSI code page (CP_ACP).
+constexpr uint32_t kSystemCodePage = 0;
 
 class CodePage {
   public:
     virtual ~CodePage() = default;
-    // IsDBCSLeadByte: true when the byte starts a two-byte character.
+    // Whether the byte starts a two-byte character of the text code page (IsDBCSLeadByte, or
+    // IsDBCSLeadByteEx of the chosen page).
     virtual bool IsLeadByte(uint8_t byte) const = 0;
+
+    // Makes page the text code page; kSystemCodePage goes back to the system's. False, with
+    // nothing changed, for a page the system does not know or whose characters may take more
+    // than two bytes.
+    virtual bool Select(uint32_t page) = 0;
+    // The page chosen, kSystemCodePage when none is.
+    virtual uint32_t Selected() const = 0;
+    // Whether a page is chosen that is not the system's ANSI code page: text then has to be
+    // converted on its way to and from the system's ANSI calls.
+    virtual bool DiffersFromSystem() const = 0;
+
+    // Appends the UTF-16 of length bytes of the text code page (a malformed sequence gives the
+    // page's default character, as the system's ANSI calls would); false when none came out.
+    virtual bool ToUnicode(const char* bytes, size_t length, std::u16string* out) const = 0;
+    // Appends the text code page's bytes of one character, one UTF-16 unit or a surrogate pair
+    // (count 1 or 2); false, with nothing appended, when the page cannot represent it.
+    virtual bool FromUnicode(const char16_t* units, size_t count, std::string* out) const = 0;
 };
 
 }  // namespace tavro

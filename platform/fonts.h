@@ -10,7 +10,7 @@ namespace tavro {
 
 using FontHandle = void*;
 
-// The CreateFontA arguments.
+// The CreateFontA arguments; with a wide face name, CreateFontW's.
 struct FontDesc {
     int32_t height;
     int32_t width;
@@ -26,6 +26,7 @@ struct FontDesc {
     uint32_t quality;
     uint32_t pitchAndFamily;
     const char* faceName;
+    const char16_t* wideFaceName;  // when not null, the face name (NUL-terminated) instead
 };
 
 // GLYPHMETRICS.
@@ -60,6 +61,9 @@ class FontSystem {
     // the bytes written, kGdiError on failure.
     virtual uint32_t GlyphOutline(FontHandle font, uint32_t code, uint32_t format,
                                   GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) = 0;
+    // The same by the character's UTF-16 unit (GetGlyphOutlineW).
+    virtual uint32_t GlyphOutlineW(FontHandle font, char16_t unit, uint32_t format,
+                                   GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) = 0;
     virtual bool QueryTextMetrics(FontHandle font, TextMetrics* metrics) = 0;
 };
 

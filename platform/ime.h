@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/types.h"
 
@@ -22,6 +23,9 @@ class Ime {
     // ImmGetContext, ImmSetCompositionWindow, ImmReleaseContext. False when the window has no
     // input context (no IME), in which case nothing was set.
     virtual bool SetCompositionWindow(WindowHandle window, const CompositionForm& form) = 0;
+    // ImmGetCompositionStringW(GCS_RESULTSTR): the text the input method has just finished, as
+    // UTF-16; false when the window has no input context or there is none.
+    virtual bool ResultString(WindowHandle window, std::u16string* out) = 0;
 };
 
 }  // namespace tavro

@@ -44,6 +44,13 @@ class NullWindowSystem final : public WindowSystem {
         return 0;
     }
     intptr_t DefaultProc(WindowHandle, uint32_t, uintptr_t, intptr_t) override { return 0; }
+    bool IsUnicodeWindow(WindowHandle) override { return false; }
+    WindowProc GetWindowProcW(WindowHandle) override { return nullptr; }
+    WindowProc SetWindowProcW(WindowHandle, WindowProc) override { return nullptr; }
+    intptr_t CallProcW(WindowProc, WindowHandle, uint32_t, uintptr_t, intptr_t) override {
+        return 0;
+    }
+    intptr_t DefaultProcW(WindowHandle, uint32_t, uintptr_t, intptr_t) override { return 0; }
     void SetCapture(WindowHandle) override {}
     void ReleaseCapture() override {}
     int16_t GetKeyState(int32_t) override { return 0; }
@@ -57,6 +64,10 @@ class NullFontSystem final : public FontSystem {
     uint32_t GlyphOutline(FontHandle, uint32_t, uint32_t, GlyphMetrics*, uint32_t, void*) override {
         return kGdiError;
     }
+    uint32_t GlyphOutlineW(FontHandle, char16_t, uint32_t, GlyphMetrics*, uint32_t,
+                           void*) override {
+        return kGdiError;
+    }
     bool QueryTextMetrics(FontHandle, TextMetrics*) override { return false; }
 };
 
@@ -67,11 +78,14 @@ class NullClipboard final : public Clipboard {
     bool Empty() override { return false; }
     bool SetText(const char*, size_t) override { return false; }
     bool GetText(std::string*) override { return false; }
+    bool SetUnicodeText(const char16_t*, size_t) override { return false; }
+    bool GetUnicodeText(std::u16string*) override { return false; }
 };
 
 class NullIme final : public Ime {
   public:
     bool SetCompositionWindow(WindowHandle, const CompositionForm&) override { return false; }
+    bool ResultString(WindowHandle, std::u16string*) override { return false; }
 };
 
 class NullClock final : public Clock {
@@ -84,9 +98,24 @@ class NullDebugOutput final : public DebugOutput {
     void Write(const char*) override {}
 };
 
+// Every byte one character, its code the Unicode value (Latin-1); no other page to choose.
 class SingleByteCodePage final : public CodePage {
   public:
     bool IsLeadByte(uint8_t) const override { return false; }
+    bool Select(uint32_t page) override { return page == kSystemCodePage; }
+    uint32_t Selected() const override { return kSystemCodePage; }
+    bool DiffersFromSystem() const override { return false; }
+    bool ToUnicode(const char* bytes, size_t length, std::u16string* out) const override {
+        for (size_t i = 0; i < length; ++i)
+            out->push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i])));
+        return length != 0;
+    }
+    bool FromUnicode(const char16_t* units, size_t count, std::string* out) const override {
+        if (count != 1 || units[0] > 0xFF)
+            return false;
+        out->push_back(static_cast<char>(units[0]));
+        return true;
+    }
 };
 
 template <class Port, class Null>

@@ -43,6 +43,15 @@ class WindowSystem {
                               uintptr_t wParam, intptr_t lParam) = 0;
     virtual intptr_t DefaultProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                                  intptr_t lParam) = 0;
+    // The same for a Unicode procedure: IsWindowUnicode, GetWindowLongW / SetWindowLongW with
+    // GWL_WNDPROC, CallWindowProcW (which translates for an ANSI procedure) and DefWindowProcW.
+    virtual bool IsUnicodeWindow(WindowHandle window) = 0;
+    virtual WindowProc GetWindowProcW(WindowHandle window) = 0;
+    virtual WindowProc SetWindowProcW(WindowHandle window, WindowProc procedure) = 0;
+    virtual intptr_t CallProcW(WindowProc procedure, WindowHandle window, uint32_t message,
+                               uintptr_t wParam, intptr_t lParam) = 0;
+    virtual intptr_t DefaultProcW(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                  intptr_t lParam) = 0;
 
     virtual void SetCapture(WindowHandle window) = 0;
     virtual void ReleaseCapture() = 0;

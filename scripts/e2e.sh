@@ -5,6 +5,8 @@
 # Usage: scripts/e2e.sh [BUILD_DIR] [--only NAME] [--no-d3dx] [--frames DIR]
 #   (default build/win32; build it first)
 #   --no-d3dx    d3dx9_43.dll cannot be loaded, as on a Windows without the DirectX runtime
+#   --english    the programs run under an English locale (ANSI code page 1252): only the tests
+#                that need a system code page other than 932 run
 #   --frames DIR every frame the tests read back is also written to DIR (under BUILD_DIR/bin),
 #                for scripts/compare-frames.sh
 set -euo pipefail
@@ -18,6 +20,7 @@ while [ $# -gt 0 ]; do
         --only) extra+=(--only "$2"); shift 2 ;;
         --frames) frames=$2; extra+=(--frames "$2"); shift 2 ;;
         --no-d3dx) d3dx=absent; shift ;;
+        --english) export TAVRO_WINE_LANG=C.UTF-8; shift ;;
         *) build=$(cd "$1" && pwd); shift ;;
     esac
 done
@@ -32,7 +35,7 @@ fi
 [ "$d3dx" = present ] || export TAVRO_NO_D3DX=1
 source "$here/wine-env.sh"
 extra+=(--d3dx "$d3dx")
-echo "tavro.dll: $TAVRO_WINE_ARCH, D3DX $d3dx"
+echo "tavro.dll: $TAVRO_WINE_ARCH, D3DX $d3dx, locale ${TAVRO_WINE_LANG:-ja_JP.UTF-8}"
 
 # The draw-call checks run a child under d3d9spy, built into our own build folder (its sources
 # may sit on a read-only share).

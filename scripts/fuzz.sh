@@ -2,30 +2,34 @@
 # Builds the fuzz targets (clang, libFuzzer, ASan and UBSan over the fake platform) and runs each.
 #   scripts/fuzz.sh short   about 20 seconds per target (the test command's tier)
 #   scripts/fuzz.sh long    at least 10 million executions per target, spread over the cores
-#                           (hours; not part of the test command)
+#                           (FUZZ_JOBS of them, all by default; not part of the test command)
 # Each target's corpus grows in build/fuzz/corpus/NAME (never committed); a finding is written
 # to build/fuzz/findings/ and fails the run. The last line reads "N passed, N failed" over the
 # targets, with the executions of each on the lines above.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-short}
-targets=(message_stream_fuzz edit_ops_fuzz strings_fuzz)
+targets=(${FUZZ_TARGETS:-message_stream_fuzz edit_ops_fuzz strings_fuzz images_fuzz})
 bash "$root/scripts/build.sh" fuzz || exit 1
 bin="$root/build/fuzz/fuzz"
 out="$root/build/fuzz"
 mkdir -p "$out/findings"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# The image target starts from a few valid files of the formats the library reads itself.
+python3 "$root/fuzz/image_seeds.py" "$out/seeds/images_fuzz"
 passed=0
 failed=0
 for t in "${targets[@]}"; do
     corpus="$out/corpus/$t"
     mkdir -p "$corpus"
+    seeds=()
+    [ ! -d "$out/seeds/$t" ] || seeds=("$out/seeds/$t")
     log="$out/$t.log"
     rm -f "$out"/fuzz-*.log
     case "$mode" in
         short)
             "$bin/$t" -max_total_time=20 -max_len=4096 -print_final_stats=1 \
-                -artifact_prefix="$out/findings/$t-" "$corpus" >"$log" 2>&1
+                -artifact_prefix="$out/findings/$t-" "$corpus" "${seeds[@]}" >"$log" 2>&1
             status=$?
             runs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{s += $2} END {print s + 0}')
             ;;
@@ -33,7 +37,7 @@ for t in "${targets[@]}"; do
             # One worker per core, each with its share of the ten million.
             (cd "$out" && "$bin/$t" -jobs="$jobs" -workers="$jobs" -runs=$((10000000 / jobs + 1)) \
                 -max_len=4096 -print_final_stats=1 -artifact_prefix="$out/findings/$t-" \
-                "$corpus" >"$log" 2>&1)
+                "$corpus" "${seeds[@]}" >"$log" 2>&1)
             status=$?
             runs=$(cat "$out"/fuzz-*.log 2>/dev/null | grep -E '^stat::number_of_executed_units' |
                 awk '{s += $2} END {print s + 0}')

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every test tier: the native tests, the same tests with
 # AddressSanitizer and UBSan, a short run of the fuzz targets, the end-to-end tests of the real
-# 32- and 64-bit DLLs under Wine (each with and without D3DX), and the release packages with
-# their demo.
+# 32- and 64-bit DLLs under Wine (each with and without D3DX, and the 32-bit one once more under
+# an English locale), and the release packages with their demo.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -64,6 +64,9 @@ for arch in win32 win64; do
     tier "frames agree ($arch, with and without D3DX)" \
         bash scripts/compare-frames.sh "build/$arch/bin/frames/d3dx" "build/$arch/bin/frames/no-d3dx"
 done
+# Once, the 32-bit DLL under an English locale: Shift-JIS text with the text code page chosen on
+# a system whose own code page is not 932.
+tier "end-to-end tests (win32, English locale)" bash scripts/e2e.sh build/win32 --english
 # Across the two architectures a blended pixel may round one level apart (the rasteriser's own
 # 32- and 64-bit builds); anything more is a difference.
 tier "frames agree (win32 and win64)" \

@@ -3,7 +3,8 @@
 #   wine_env_start [WIDTHxHEIGHT]   starts (or restarts with another size) the display, then the prefix
 #   wine_env_stop                   stops the wineserver and the display
 #   run_wine SECONDS PROGRAM ARGS   runs a Windows program
-# Runs use WINEDEBUG=-all and a Japanese locale, so the ANSI code page is 932.
+# Runs use WINEDEBUG=-all and a Japanese locale, so the ANSI code page is 932; TAVRO_WINE_LANG
+# (set before sourcing) gives the programs another one, e.g. C.UTF-8 for an English system.
 # TAVRO_WINE_ARCH=win64 (set before sourcing) gives the 64-bit prefix, which 64-bit programs
 # need; the default is a 32-bit one. TAVRO_NO_D3DX=1 makes d3dx9_43.dll unloadable, as on a
 # Windows without the DirectX end-user runtime.
@@ -25,12 +26,13 @@ fi
 
 XVFB_PID=""
 
-# run_wine SECONDS PROGRAM [ARGS...]: wine with the Japanese locale (set for the Windows program
-# only: the shell itself may not have that locale), stopped after SECONDS.
+# run_wine SECONDS PROGRAM [ARGS...]: wine with the Japanese locale, or TAVRO_WINE_LANG (set for
+# the Windows program only: the shell itself may not have that locale), stopped after SECONDS.
 run_wine() {
     local limit=$1
     shift
-    timeout "$limit" env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$@"
+    local lang=${TAVRO_WINE_LANG:-ja_JP.UTF-8}
+    timeout "$limit" env LANG="$lang" LC_ALL="$lang" wine "$@"
 }
 
 wine_env_display_stop() {

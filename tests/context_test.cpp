@@ -224,6 +224,36 @@ TEST_F(ContextTest, FailedChecksLogTheirMessageAndLeaveAContextWithoutDevice) {
     }
 }
 
+// The host destroys its window while the device lives (windowed or full screen). A reset over
+// the dead window (a window switch, or a lost device at DxEndDraw) left a device that crashed
+// Direct3D when DxCoda released it; no reset is tried now, frames keep their results, and the end
+// of use is normal.
+TEST_F(ContextTest, AfterTheHostDestroysItsWindowNoResetIsTriedAndTheEndOfUseIsNormal) {
+    for (int full : {0, 1}) {
+        SCOPED_TRACE(full ? "full screen" : "windowed");
+        DxCoda();
+        HWND w = Window();
+        ASSERT_NE(DxInit(w, 640, 480, full), nullptr);
+        fake->windows.DestroyWindow(w);
+        auto& d = Device();
+        d.calls.clear();
+        fake->windows.calls.clear();
+        EXPECT_EQ(DxChangeWindow(!full), -1);
+        EXPECT_EQ(DxChangeWindow(full), -1);
+        EXPECT_EQ(Context()->fullScreen, full);
+        EXPECT_TRUE(fake->windows.calls.empty());  // no style or placement change on the handle
+        d.presentResults = {TAVRO_E_FAIL, TAVRO_E_FAIL};  // lost, twice
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_EQ(DxStartDraw(0, 0, 0), 0);
+            EXPECT_EQ(DxGFill(10, 10, 0.5f, 4, 4, 255, 0, 0, 255), 0);
+            EXPECT_EQ(DxEndDraw(), 0);
+        }
+        EXPECT_EQ(std::count(d.calls.begin(), d.calls.end(), "Reset"), 0);
+        DxCoda();
+        EXPECT_EQ(fake->graphics.Live(), 0);
+    }
+}
+
 TEST_F(ContextTest, SetUpWithoutALiveWindowMakesNothingAndTheSequenceAfterItEndsNormally) {
     HWND destroyed = Window();
     fake->windows.DestroyWindow(destroyed);

@@ -124,8 +124,11 @@ TEST_F(OutOfMemoryTest, FontsTextAndImagesFailWithTheirFailureValue) {
                        TAVRO_E_FAIL, 0);
     DxEndDraw();
     fake->graphics.images["x.png"] = {8, 8};
+    const int textures = fake->graphics.liveTextures;
     FailEachAllocation([] { return DxGLoad("x.png", 3); }, TAVRO_E_FAIL, 0);
     EXPECT_NE(tavro::CurrentContext()->textures.Slot(3)->texture, nullptr);
+    // A texture made before the table could grow is given back: only the loaded one is new.
+    EXPECT_EQ(fake->graphics.liveTextures, textures + 1);
 }
 
 TEST_F(OutOfMemoryTest, ReleasingAFontWithQueuedTextAndNoMemoryDropsTheQueueNotThePages) {

@@ -206,6 +206,82 @@ TEST_F(QuadTest, SlotTableFillsFirstEmptySlotsAndGrowsToTheLargestNumber) {
     EXPECT_EQ(fake->graphics.Live(), 0);
 }
 
+// Only an image the table will hold makes it grow: an unreadable one into a slot far past the end
+// used to allocate the whole table first (tens of gigabytes for slot 2^31 - 2 on a 64-bit host).
+TEST_F(QuadTest, AnImageThatCannotBeReadLeavesTheTableItsSize) {
+    auto& slots = Context()->textures;
+    fake->graphics.images["x.png"] = {8, 8};
+    DxGLoad("x.png", 1);
+    const std::string garbage = "not an image";
+    for (int slot : {2, 1000, INT32_MAX - 1}) {
+        EXPECT_EQ(DxGLoad("missing.png", slot), 0) << slot;
+        EXPECT_EQ(DxGLoad(nullptr, slot), 0) << slot;
+        EXPECT_EQ(DxGLoadMem(garbage.data(), static_cast<unsigned>(garbage.size()), slot), 0)
+            << slot;
+        EXPECT_EQ(DxGLoadMem(nullptr, 0, slot), 0) << slot;
+        EXPECT_EQ(slots.count, 2) << slot;
+    }
+    EXPECT_EQ(DxGLoad("missing.png", -1), 0);  // slot 0, empty
+    EXPECT_EQ(slots.count, 2);
+    // A readable image still makes its slot exist.
+    EXPECT_EQ(DxGLoad("x.png", 4), 0);
+    EXPECT_EQ(slots.count, 5);
+    EXPECT_NE(slots.Slot(4)->texture, nullptr);
+    EXPECT_EQ(fake->graphics.liveTextures, 2);
+}
+
+// A slot loaded again while a copy of it waits in the batch: the copy used to reach the device
+// with the texture the load had just released. The old texture now lives until the batch has
+// been drawn or emptied; with nothing queued it goes at once.
+TEST_F(QuadTest, ASlotReplacedWhileItsCopyIsQueuedKeepsTheOldTextureUntilTheFlush) {
+    auto& slots = Context()->textures;
+    fake->graphics.images["big.png"] = {64, 64};
+    const std::string bytes = "image in memory";
+    fake->graphics.images[bytes] = {32, 32};
+    const struct {
+        const char* what;
+        void (*flush)();
+    } ends[] = {
+        {"DxGExecute", [] { DxGExecute(); }},
+        {"DxEndDraw", [] { DxEndDraw(); }},
+        {"a device reset", [] { DxChangeWindow(1); }},
+    };
+    for (const auto& end : ends) {
+        for (bool file : {true, false}) {
+            SCOPED_TRACE(std::string(end.what) + (file ? ", DxGLoad" : ", DxGLoadMem"));
+            DxChangeWindow(0);
+            Load("a.png", 16, 16, 1);
+            const tavro::gfx::Texture* old = slots.Slot(1)->texture;
+            const int live = fake->graphics.liveTextures;
+            DxStartDraw(0, 0, 0);
+            DxGCopy(10, 10, 0.5f, 1, 0, 0, 4, 4);
+            if (file)
+                EXPECT_EQ(DxGLoad("big.png", 1), 0);
+            else
+                EXPECT_EQ(DxGLoadMem(bytes.data(), static_cast<unsigned>(bytes.size()), 1), 0);
+            EXPECT_NE(slots.Slot(1)->texture, old);
+            EXPECT_EQ(fake->graphics.liveTextures, live + 1);  // the old one waits
+            Device().draws.clear();
+            end.flush();
+            if (end.flush != ends[2].flush) {
+                ASSERT_EQ(Device().draws.size(), 1u);
+                EXPECT_EQ(Device().draws[0].texture, old);
+            }
+            EXPECT_EQ(fake->graphics.liveTextures, live);
+        }
+    }
+    // Nothing queued: the replaced texture goes at once.
+    DxChangeWindow(0);
+    const int live = fake->graphics.liveTextures;
+    EXPECT_EQ(DxGLoad("big.png", 1), 0);
+    EXPECT_EQ(fake->graphics.liveTextures, live);
+    // Waiting textures go with the context.
+    DxGCopy(10, 10, 0.5f, 1, 0, 0, 4, 4);
+    EXPECT_EQ(DxGLoad("a.png", 1), 0);
+    DxCoda();
+    EXPECT_EQ(fake->graphics.Live(), 0);
+}
+
 TEST_F(QuadTest, LoadFromMemory) {
     const std::string bytes = "fake image bytes";
     fake->graphics.images[bytes] = {4, 4};
@@ -213,7 +289,7 @@ TEST_F(QuadTest, LoadFromMemory) {
     EXPECT_EQ(Context()->textures.Slot(0)->width, 4u);
     EXPECT_EQ(DxGLoadMem(nullptr, 10, 1), 0);
     EXPECT_EQ(DxGLoadMem(bytes.data(), 0, 1), 0);
-    EXPECT_EQ(Context()->textures.Slot(1)->texture, nullptr);
+    EXPECT_EQ(Context()->textures.Slot(1), nullptr);  // nothing loaded, the table not grown
 }
 
 TEST_F(QuadTest, AQuadThatCannotBeQueuedFailsAndKeepsTheOthers) {

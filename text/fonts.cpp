@@ -14,11 +14,12 @@ namespace {
 
 constexpr uint32_t kSpace = 0x20;
 constexpr uint32_t kIdeographicSpace = 0x8140;  // Shift-JIS
-constexpr uint8_t kFullCoverage = 64;           // GGO_GRAY8_BITMAP has 65 levels
+constexpr char16_t kUnicodeIdeographicSpace = u'\u3000';
+constexpr uint8_t kFullCoverage = 64;  // GGO_GRAY8_BITMAP has 65 levels
 // Nothing a font draws is this large; it keeps the size arithmetic far from overflow.
 constexpr int32_t kMaxGlyphSide = 1 << 15;
 
-FontDesc GlyphFontDesc(const FONTTEXSET& font) {
+FontDesc GlyphFontDesc(const FONTTEXSET& font, const char16_t* wideFace) {
     FontDesc d{};
     // Negated so a positive height asks for the character height, a negative one the cell.
     d.height = static_cast<int32_t>(-static_cast<int64_t>(font.height));
@@ -28,7 +29,19 @@ FontDesc GlyphFontDesc(const FONTTEXSET& font) {
     d.quality = 2;            // PROOF_QUALITY
     d.pitchAndFamily = 0x31;  // FIXED_PITCH | FF_MODERN
     d.faceName = font.faceName.c_str();
+    d.wideFaceName = wideFace;
     return d;
+}
+
+// The bytes of a character code: the lead byte first for a two-byte one.
+size_t CodeBytes(uint16_t code, char* bytes) {
+    if (code > 0xFF) {
+        bytes[0] = static_cast<char>(code >> 8);
+        bytes[1] = static_cast<char>(code & 0xFF);
+        return 2;
+    }
+    bytes[0] = static_cast<char>(code);
+    return 1;
 }
 
 }  // namespace
@@ -77,9 +90,14 @@ void FONTTEXSET::ReleaseRetiring() {
 
 void FONTTEXSET::ReleaseGlyphs() noexcept {
     GiveUpPages();
-    for (uint32_t code = 0; code < kCodes; ++code) {
-        delete glyphs[code];
-        glyphs[code] = nullptr;
+    // Most of the 65,536 codes never got a glyph: the walk ends at the last one made, so
+    // releasing a font costs what it holds (teardown releases each font twice).
+    for (uint32_t code = 0; made_ > 0; ++code) {
+        if (glyphs[code]) {
+            delete glyphs[code];
+            glyphs[code] = nullptr;
+            --made_;
+        }
     }
     placementFailed_ = false;
     if (font) {
@@ -89,9 +107,11 @@ void FONTTEXSET::ReleaseGlyphs() noexcept {
 }
 
 void FONTTEXSET::DropTextures() {
-    for (uint32_t code = 0; code < kCodes; ++code) {
-        if (glyphs[code])
+    for (uint32_t code = 0, seen = 0; seen < made_; ++code) {
+        if (glyphs[code]) {
             glyphs[code]->DropPlace();
+            ++seen;
+        }
     }
     // The batch is emptied with the reset, so nothing samples a page after this.
     for (GlyphPage& page : pages)
@@ -108,9 +128,10 @@ void FONTTEXSET::EndFrame() {
 
 FONTTEXSINGLE* FONTTEXSET::MakeGlyph(uint16_t code) {
     FONTTEXSINGLE*& glyph = glyphs[code];
-    if (!glyph)
+    if (!glyph) {
         glyph = new FONTTEXSINGLE;
-    else if (glyph->measured && placementFailed_)
+        ++made_;
+    } else if (glyph->measured && placementFailed_)
         return glyph;  // its metrics hold; the image waits for the next frame
     CreateGlyph(*glyph, code);
     return glyph;
@@ -184,11 +205,49 @@ void FONTTEXSET::Take(const Spot& spot, uint32_t w, uint32_t h) {
     page.shelfHeight = std::max(page.shelfHeight, h);
 }
 
+void FONTTEXSET::MakeGdiFont() {
+    const CodePage& cp = *context->platform().codePage;
+    // With a text code page chosen, the face name and every glyph go by their Unicode values,
+    // so neither depends on the system's code page; otherwise by the bytes, as the system reads
+    // them.
+    unicode_ = cp.Selected() != kSystemCodePage;
+    std::u16string wideFace;
+    if (unicode_)
+        cp.ToUnicode(faceName.data(), faceName.size(), &wideFace);
+    font = context->platform().fonts->MakeFont(
+        GlyphFontDesc(*this, unicode_ ? wideFace.c_str() : nullptr));
+}
+
+uint32_t FONTTEXSET::Outline(uint16_t code, GlyphMetrics* metrics, uint32_t bufferSize,
+                             void* buffer) const {
+    FontSystem* fonts = context->platform().fonts;
+    if (!unicode_)
+        return fonts->GlyphOutline(font, code, kGgoGray8Bitmap, metrics, bufferSize, buffer);
+    char bytes[2];
+    std::u16string units;
+    const CodePage& cp = *context->platform().codePage;
+    if (!cp.ToUnicode(bytes, CodeBytes(code, bytes), &units) || units.size() != 1)
+        return kGdiError;
+    return fonts->GlyphOutlineW(font, units[0], kGgoGray8Bitmap, metrics, bufferSize, buffer);
+}
+
+bool FONTTEXSET::Blank(uint16_t code) const {
+    if (!unicode_)
+        return code == kSpace || code == kIdeographicSpace;
+    // In a chosen page the two blanks are known by their Unicode values: 0x8140 is the
+    // ideographic space only in Shift-JIS (in 936 it is a character with ink).
+    char bytes[2];
+    std::u16string units;
+    const CodePage& cp = *context->platform().codePage;
+    return cp.ToUnicode(bytes, CodeBytes(code, bytes), &units) && units.size() == 1 &&
+           (units[0] == u' ' || units[0] == kUnicodeIdeographicSpace);
+}
+
 void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
     glyph.DropPlace();
     FontSystem* fonts = context->platform().fonts;
     if (!font)
-        font = fonts->MakeFont(GlyphFontDesc(*this));
+        MakeGdiFont();
     if (!font) {
         // No font to ask: an empty glyph, tried again on the next miss of another code only.
         glyph.advance = glyph.cellHeight = 0;
@@ -198,13 +257,12 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
     }
 
     GlyphMetrics gm{};
-    const uint32_t size = fonts->GlyphOutline(font, code, kGgoGray8Bitmap, &gm, 0, nullptr);
+    const uint32_t size = Outline(code, &gm, 0, nullptr);
     bool outlined = size != kGdiError;
     std::vector<uint8_t> grey;
     if (outlined && size > 0) {
         grey.resize(size);
-        outlined =
-            fonts->GlyphOutline(font, code, kGgoGray8Bitmap, &gm, size, grey.data()) != kGdiError;
+        outlined = Outline(code, &gm, size, grey.data()) != kGdiError;
     }
     TextMetrics tm{};
     const bool measured = fonts->QueryTextMetrics(font, &tm);
@@ -249,7 +307,7 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
     for (uint32_t row = 0; row < h; ++row)
         std::memset(bits + pitch * row, 0, 4 * size_t{w});
 
-    if (code != kSpace && code != kIdeographicSpace && !grey.empty()) {
+    if (!Blank(code) && !grey.empty()) {
         const size_t rowBytes = (static_cast<size_t>(gm.blackBoxX) + 3u) & ~size_t{3};
         // GDI may report a black box larger than the bitmap it wrote (blank glyphs); only rows
         // that are in the buffer are read.

@@ -109,6 +109,11 @@ class FONTTEXSET {
 
   private:
     FONTTEXSINGLE* MakeGlyph(uint16_t code);
+    void MakeGdiFont();
+    // GetGlyphOutline of code in the grey format, by the code's bytes or its Unicode value.
+    uint32_t Outline(uint16_t code, GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) const;
+    // A space or an ideographic space: its advance counts, its bitmap is left out.
+    bool Blank(uint16_t code) const;
     void CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code);
     // Room for a w x h image: on the open shelf of the last page, on a new shelf below it, or on
     // a new page; false when a page was needed and could not be made. Nothing is taken yet.
@@ -128,9 +133,13 @@ class FONTTEXSET {
     void ReleaseRetiring();
 
     std::vector<GlyphPage> retiring_;
+    // Glyph records in the table, so the walks over it stop after the last one.
+    size_t made_ = 0;
     // A page could not be made or written this frame: no more tries until the next one, so a
     // device out of memory is not asked again for every character.
     bool placementFailed_ = false;
+    // The GDI font was made from the Unicode face name, and glyphs are asked by Unicode value.
+    bool unicode_ = false;
 };
 
 // The registered fonts, newest first, and the current one. Records taken out of the list stay

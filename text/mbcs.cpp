@@ -45,4 +45,15 @@ std::vector<std::string> MbsTokenize(const CodePage& cp, const char* s, const ch
     return pieces;
 }
 
+std::string FromUnicodeText(const CodePage& cp, const std::u16string& text) {
+    std::string bytes;
+    for (size_t i = 0; i < text.size();) {
+        const size_t count =
+            IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
+        cp.FromUnicode(&text[i], count, &bytes);  // nothing appended when it cannot
+        i += count;
+    }
+    return bytes;
+}
+
 }  // namespace tavro

@@ -40,4 +40,16 @@ int MbsCompare(const CodePage& cp, const char* a, const char* b);
 // and a trail byte of a two-byte character is never taken for a delimiter.
 std::vector<std::string> MbsTokenize(const CodePage& cp, const char* s, const char* delimiters);
 
+// UTF-16 text in the text code page, character by character (surrogate pairs whole); a
+// character the page cannot represent, a lone surrogate among them, is dropped.
+std::string FromUnicodeText(const CodePage& cp, const std::u16string& text);
+
+// The two halves of a UTF-16 surrogate pair.
+inline bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+inline bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 }  // namespace tavro

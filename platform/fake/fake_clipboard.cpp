@@ -25,6 +25,7 @@ bool FakeClipboard::Empty() {
     if (!isOpen || emptyFails)
         return false;
     block.reset();
+    unicodeBlock.reset();
     return true;
 }
 
@@ -44,6 +45,25 @@ bool FakeClipboard::GetText(std::string* out) {
         return false;
     // Up to the NUL, and never past the block: another program may have left none.
     out->assign(block->begin(), std::find(block->begin(), block->end(), '\0'));
+    return true;
+}
+
+bool FakeClipboard::SetUnicodeText(const char16_t* units, size_t length) {
+    Record(calls, [&] { return "SetUnicodeText(" + std::to_string(length) + ")"; });
+    if (!isOpen || setFails || (!units && length != 0))
+        return false;
+    std::u16string data(units ? units : u"", length);
+    data.push_back(u'\0');
+    unicodeBlock = std::move(data);
+    return true;
+}
+
+bool FakeClipboard::GetUnicodeText(std::u16string* out) {
+    Record(calls, [] { return std::string("GetUnicodeText"); });
+    if (!isOpen || getFails || !unicodeBlock || !out)
+        return false;
+    out->assign(unicodeBlock->begin(),
+                std::find(unicodeBlock->begin(), unicodeBlock->end(), u'\0'));
     return true;
 }
 

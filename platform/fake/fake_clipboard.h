@@ -17,10 +17,15 @@ class FakeClipboard : public Clipboard {
     bool Empty() override;
     bool SetText(const char* bytes, size_t length) override;
     bool GetText(std::string* out) override;
+    // CF_UNICODETEXT, kept beside CF_TEXT in unicodeBlock (the fake makes neither from the
+    // other).
+    bool SetUnicodeText(const char16_t* units, size_t length) override;
+    bool GetUnicodeText(std::u16string* out) override;
 
     // The CF_TEXT block as the system holds it: what SetText put there with its NUL, or bytes a
     // test (another program) left, which need not end in one. Empty when there is none.
     std::optional<std::string> block;
+    std::optional<std::u16string> unicodeBlock;
     bool isOpen = false;
 
     // Failures on demand.
@@ -29,7 +34,8 @@ class FakeClipboard : public Clipboard {
     bool setFails = false;
     bool getFails = false;
 
-    std::vector<std::string> calls;  // "Open", "Empty", "SetText(3)", "GetText", "Close"
+    // "Open", "Empty", "SetText(3)", "GetText", "SetUnicodeText(3)", "GetUnicodeText", "Close"
+    std::vector<std::string> calls;
 };
 
 }  // namespace tavro::fake

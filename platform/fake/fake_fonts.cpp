@@ -18,6 +18,21 @@ uint32_t Handle(FontHandle font) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(font));
 }
 
+// A wide face name as the fake records it: ASCII as is, anything else as \uXXXX, all in L"...".
+std::string WideName(const char16_t* name) {
+    std::string out = "L\"";
+    for (const char16_t* p = name; *p; ++p) {
+        if (*p < 0x80) {
+            out.push_back(static_cast<char>(*p));
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(*p));
+            out += hex;
+        }
+    }
+    return out + "\"";
+}
+
 }  // namespace
 
 FontHandle FakeFontSystem::MakeFont(const FontDesc& d) {
@@ -26,13 +41,16 @@ FontHandle FakeFontSystem::MakeFont(const FontDesc& d) {
                   d.width, d.escapement, d.orientation, d.weight, d.italic, d.underline,
                   d.strikeOut, d.charSet, d.outPrecision, d.clipPrecision, d.quality,
                   d.pitchAndFamily);
-    Record(calls, [&] { return std::string(buf) + (d.faceName ? d.faceName : "null") + ")"; });
+    const std::string face =
+        d.wideFaceName ? WideName(d.wideFaceName) : std::string(d.faceName ? d.faceName : "null");
+    Record(calls, [&] { return std::string(buf) + face + ")"; });
     if (makeFontFails)
         return nullptr;
     FontHandle font = reinterpret_cast<FontHandle>(nextHandle_++);
-    faces[font] = d.faceName ? d.faceName : "";
+    faces[font] = d.wideFaceName || d.faceName ? face : "";
     live[font] = d;
     live[font].faceName = faces[font].c_str();
+    live[font].wideFaceName = nullptr;
     return font;
 }
 
@@ -75,8 +93,18 @@ FakeGlyph FakeFontSystem::GlyphFor(uint32_t code, int32_t fontHeight) const {
 
 uint32_t FakeFontSystem::GlyphOutline(FontHandle font, uint32_t code, uint32_t format,
                                       GlyphMetrics* out, uint32_t bufferSize, void* buffer) {
+    return Outline("GlyphOutline", font, code, format, out, bufferSize, buffer);
+}
+
+uint32_t FakeFontSystem::GlyphOutlineW(FontHandle font, char16_t unit, uint32_t format,
+                                       GlyphMetrics* out, uint32_t bufferSize, void* buffer) {
+    return Outline("GlyphOutlineW", font, unit, format, out, bufferSize, buffer);
+}
+
+uint32_t FakeFontSystem::Outline(const char* call, FontHandle font, uint32_t code, uint32_t format,
+                                 GlyphMetrics* out, uint32_t bufferSize, void* buffer) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "GlyphOutline(%u,0x%x,%u,%u,%s)", Handle(font), code, format,
+    std::snprintf(buf, sizeof buf, "%s(%u,0x%x,%u,%u,%s)", call, Handle(font), code, format,
                   bufferSize, buffer ? "buffer" : "null");
     Record(calls, [&] { return std::string(buf); });
     ++outlineQueries;

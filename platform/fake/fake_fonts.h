@@ -34,6 +34,9 @@ class FakeFontSystem : public FontSystem {
     void DeleteFont(FontHandle font) override;
     uint32_t GlyphOutline(FontHandle font, uint32_t code, uint32_t format, GlyphMetrics* metrics,
                           uint32_t bufferSize, void* buffer) override;
+    // Logged as "GlyphOutlineW(...)"; glyphs set by code in `glyphs` are found by the unit.
+    uint32_t GlyphOutlineW(FontHandle font, char16_t unit, uint32_t format, GlyphMetrics* metrics,
+                           uint32_t bufferSize, void* buffer) override;
     bool QueryTextMetrics(FontHandle font, TextMetrics* metrics) override;
 
     // The glyph the fake gives for code in a font of the given CreateFontA height: from `glyphs`
@@ -52,10 +55,12 @@ class FakeFontSystem : public FontSystem {
     // What happened.
     std::vector<std::string> calls;       // "MakeFont(...)", "DeleteFont(n)", "GlyphOutline(n,...)"
     std::map<FontHandle, FontDesc> live;  // fonts made and not deleted (faceName points into faces)
-    std::map<FontHandle, std::string> faces;
-    int outlineQueries = 0;  // GlyphOutline calls, both kinds
+    std::map<FontHandle, std::string> faces;  // a wide one as L"..." (see MakeFont's log)
+    int outlineQueries = 0;                   // GlyphOutline calls, both kinds
 
   private:
+    uint32_t Outline(const char* call, FontHandle font, uint32_t code, uint32_t format,
+                     GlyphMetrics* metrics, uint32_t bufferSize, void* buffer);
     uintptr_t nextHandle_ = 1;
 };
 

@@ -16,6 +16,14 @@ bool FakeIme::SetCompositionWindow(WindowHandle window, const CompositionForm& f
     return true;
 }
 
+bool FakeIme::ResultString(WindowHandle window, std::u16string* out) {
+    Record(calls, [&] { return std::string("ResultString"); });
+    if (withoutContext.count(window) || result.empty())
+        return false;
+    *out = result;
+    return true;
+}
+
 const CompositionForm* FakeIme::CompositionWindowOf(WindowHandle window) const {
     const auto it = compositionWindows.find(window);
     return it == compositionWindows.end() ? nullptr : &it->second;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fake/fake_clipboard.h"
+#include "platform/fake/fake_codepage.h"
 #include "platform/fake/fake_fonts.h"
 #include "platform/fake/fake_graphics.h"
 #include "platform/fake/fake_ime.h"
@@ -15,14 +16,6 @@
 #include "platform/platform.h"
 
 namespace tavro::fake {
-
-// Code page 932's lead bytes: 0x81-0x9F and 0xE0-0xFC.
-class FakeCodePage : public CodePage {
-  public:
-    bool IsLeadByte(uint8_t byte) const override {
-        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    }
-};
 
 // Keeps every debug string, in order.
 class FakeDebugOutput : public DebugOutput {

@@ -159,22 +159,54 @@ WindowProc FakeWindowSystem::GetWindowProc(WindowHandle window) {
 }
 
 WindowProc FakeWindowSystem::SetWindowProc(WindowHandle window, WindowProc procedure) {
+    return SetProcedure(window, procedure, false);
+}
+
+WindowProc FakeWindowSystem::SetWindowProcW(WindowHandle window, WindowProc procedure) {
+    return SetProcedure(window, procedure, true);
+}
+
+WindowProc FakeWindowSystem::SetProcedure(WindowHandle window, WindowProc procedure, bool unicode) {
+    Record(procedureCalls,
+           [&] { return std::string(unicode ? "SetWindowProcW" : "SetWindowProc"); });
     const auto it = windows_.find(window);
     if (it == windows_.end())
         return nullptr;
     const WindowProc old = it->second.procedure;
     it->second.procedure = procedure;
+    it->second.unicode = unicode;
     return old;
+}
+
+bool FakeWindowSystem::IsUnicodeWindow(WindowHandle window) {
+    const auto it = windows_.find(window);
+    return it != windows_.end() && it->second.unicode;
 }
 
 intptr_t FakeWindowSystem::CallProc(WindowProc procedure, WindowHandle window, uint32_t message,
                                     uintptr_t wParam, intptr_t lParam) {
+    Record(procedureCalls, [&] { return std::string("CallProc"); });
     if (!procedure)
         return DefaultProc(window, message, wParam, lParam);
     return procedure(window, message, wParam, lParam);
 }
 
+intptr_t FakeWindowSystem::CallProcW(WindowProc procedure, WindowHandle window, uint32_t message,
+                                     uintptr_t wParam, intptr_t lParam) {
+    Record(procedureCalls, [&] { return std::string("CallProcW"); });
+    if (!procedure)
+        return DefaultProcW(window, message, wParam, lParam);
+    return procedure(window, message, wParam, lParam);
+}
+
 intptr_t FakeWindowSystem::DefaultProc(WindowHandle, uint32_t, uintptr_t, intptr_t) {
+    Record(procedureCalls, [&] { return std::string("DefaultProc"); });
+    ++defWindowProcCalls;
+    return 0;
+}
+
+intptr_t FakeWindowSystem::DefaultProcW(WindowHandle, uint32_t, uintptr_t, intptr_t) {
+    Record(procedureCalls, [&] { return std::string("DefaultProcW"); });
     ++defWindowProcCalls;
     return 0;
 }
@@ -202,7 +234,11 @@ bool FakeWindowSystem::Post(WindowHandle window, uint32_t message, uintptr_t wPa
 
 intptr_t FakeWindowSystem::Send(WindowHandle window, uint32_t message, uintptr_t wParam,
                                 intptr_t lParam) {
-    return CallProc(GetWindowProc(window), window, message, wParam, lParam);
+    // Straight to the procedure: the system's own delivery is not a CallWindowProc.
+    const WindowProc procedure = GetWindowProc(window);
+    if (!procedure)
+        return DefaultProc(window, message, wParam, lParam);
+    return procedure(window, message, wParam, lParam);
 }
 
 }  // namespace tavro::fake

@@ -18,6 +18,7 @@ struct FakeWindowState {
     int32_t clientHeight = 480;
     uint32_t style = kWsCaptionSysMenuMinimize;
     WindowProc procedure = nullptr;
+    bool unicode = false;  // the procedure was set with SetWindowProcW
     bool visible = true;
 };
 
@@ -52,6 +53,14 @@ class FakeWindowSystem : public WindowSystem {
                       intptr_t lParam) override;
     intptr_t DefaultProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                          intptr_t lParam) override;
+    bool IsUnicodeWindow(WindowHandle window) override;
+    WindowProc GetWindowProcW(WindowHandle window) override { return GetWindowProc(window); }
+    WindowProc SetWindowProcW(WindowHandle window, WindowProc procedure) override;
+    // Calls the procedure as it is: the fake translates nothing between ANSI and Unicode.
+    intptr_t CallProcW(WindowProc procedure, WindowHandle window, uint32_t message,
+                       uintptr_t wParam, intptr_t lParam) override;
+    intptr_t DefaultProcW(WindowHandle window, uint32_t message, uintptr_t wParam,
+                          intptr_t lParam) override;
     void SetCapture(WindowHandle window) override;
     void ReleaseCapture() override;
     int16_t GetKeyState(int32_t virtualKey) override;
@@ -69,8 +78,11 @@ class FakeWindowSystem : public WindowSystem {
     std::map<int32_t, int16_t> keyStates;
     WindowHandle capture = nullptr;
     int defWindowProcCalls = 0;
+    // "SetWindowProc", "SetWindowProcW", "CallProc", "CallProcW", "DefaultProc", "DefaultProcW"
+    std::vector<std::string> procedureCalls;
 
   private:
+    WindowProc SetProcedure(WindowHandle window, WindowProc procedure, bool unicode);
     std::map<WindowHandle, FakeWindowState> windows_;
     uintptr_t nextHandle_ = 0x1000;
 };

@@ -18,42 +18,50 @@ bool Win32Clipboard::Empty() {
     return EmptyClipboard() != FALSE;
 }
 
-bool Win32Clipboard::SetText(const char* bytes, size_t length) {
-    if (!bytes && length != 0)
+namespace {
+
+// Puts length characters and a NUL in a new global block handed over as format.
+template <class Char>
+bool Put(UINT format, const Char* chars, size_t length) {
+    if (!chars && length != 0)
         return false;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, length + 1);
+    const size_t bytes = (length + 1) * sizeof(Char);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!block)
         return false;
-    auto* p = static_cast<char*>(GlobalLock(block));
+    auto* p = static_cast<Char*>(GlobalLock(block));
     if (!p) {
         GlobalFree(block);
         return false;
     }
-    std::memset(p, 0, length + 1);
+    std::memset(p, 0, bytes);
     if (length != 0)
-        std::memcpy(p, bytes, length);
+        std::memcpy(p, chars, length * sizeof(Char));
     GlobalUnlock(block);
     // Once handed over, the block is the system's; only a refused one is ours to free.
-    if (!SetClipboardData(CF_TEXT, block)) {
+    if (!SetClipboardData(format, block)) {
         GlobalFree(block);
         return false;
     }
     return true;
 }
 
-bool Win32Clipboard::GetText(std::string* out) {
+// The format's characters up to the NUL, or to the end of the block.
+template <class Char>
+bool Take(UINT format, std::basic_string<Char>* out) {
     if (!out)
         return false;
-    HANDLE block = GetClipboardData(CF_TEXT);
+    HANDLE block = GetClipboardData(format);
     if (!block)
         return false;
-    const auto* p = static_cast<const char*>(GlobalLock(block));
+    const auto* p = static_cast<const Char*>(GlobalLock(block));
     if (!p)
         return false;
     // Another program may have left the block without its NUL: never read past its size.
-    const size_t size = GlobalSize(block);
-    const void* nul = std::memchr(p, '\0', size);
-    const size_t n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : size;
+    const size_t size = GlobalSize(block) / sizeof(Char);
+    size_t n = 0;
+    while (n < size && p[n] != Char{})
+        ++n;
     try {
         out->assign(p, n);
     } catch (...) {
@@ -62,6 +70,24 @@ bool Win32Clipboard::GetText(std::string* out) {
     }
     GlobalUnlock(block);
     return true;
+}
+
+}  // namespace
+
+bool Win32Clipboard::SetText(const char* bytes, size_t length) {
+    return Put(CF_TEXT, bytes, length);
+}
+
+bool Win32Clipboard::GetText(std::string* out) {
+    return Take(CF_TEXT, out);
+}
+
+bool Win32Clipboard::SetUnicodeText(const char16_t* units, size_t length) {
+    return Put(CF_UNICODETEXT, units, length);
+}
+
+bool Win32Clipboard::GetUnicodeText(std::u16string* out) {
+    return Take(CF_UNICODETEXT, out);
 }
 
 }  // namespace tavro::win32

@@ -36,6 +36,12 @@ class ScreenFontDc {
 }  // namespace
 
 FontHandle Win32FontSystem::MakeFont(const FontDesc& d) {
+    if (d.wideFaceName) {
+        return CreateFontW(d.height, d.width, d.escapement, d.orientation, d.weight, d.italic,
+                           d.underline, d.strikeOut, d.charSet, d.outPrecision, d.clipPrecision,
+                           d.quality, d.pitchAndFamily,
+                           reinterpret_cast<const wchar_t*>(d.wideFaceName));
+    }
     return CreateFontA(d.height, d.width, d.escapement, d.orientation, d.weight, d.italic,
                        d.underline, d.strikeOut, d.charSet, d.outPrecision, d.clipPrecision,
                        d.quality, d.pitchAndFamily, d.faceName);
@@ -45,8 +51,12 @@ void Win32FontSystem::DeleteFont(FontHandle font) {
     DeleteObject(static_cast<HFONT>(font));
 }
 
-uint32_t Win32FontSystem::GlyphOutline(FontHandle font, uint32_t code, uint32_t format,
-                                       GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) {
+namespace {
+
+// One glyph query through getOutline (GetGlyphOutlineA or W) with the identity matrix.
+template <class GetOutline>
+uint32_t QueryOutline(FontHandle font, UINT code, uint32_t format, GlyphMetrics* metrics,
+                      uint32_t bufferSize, void* buffer, GetOutline getOutline) {
     if (!font || !metrics)
         return kGdiError;
     ScreenFontDc dc(font);
@@ -56,14 +66,25 @@ uint32_t Win32FontSystem::GlyphOutline(FontHandle font, uint32_t code, uint32_t 
     identity.eM11.value = 1;
     identity.eM22.value = 1;
     GLYPHMETRICS gm{};
-    const DWORD result =
-        GetGlyphOutlineA(dc.get(), code, format, &gm, bufferSize, buffer, &identity);
+    const DWORD result = getOutline(dc.get(), code, format, &gm, bufferSize, buffer, &identity);
     metrics->blackBoxX = gm.gmBlackBoxX;
     metrics->blackBoxY = gm.gmBlackBoxY;
     metrics->glyphOrigin = Point{gm.gmptGlyphOrigin.x, gm.gmptGlyphOrigin.y};
     metrics->cellIncX = gm.gmCellIncX;
     metrics->cellIncY = gm.gmCellIncY;
     return result;
+}
+
+}  // namespace
+
+uint32_t Win32FontSystem::GlyphOutline(FontHandle font, uint32_t code, uint32_t format,
+                                       GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) {
+    return QueryOutline(font, code, format, metrics, bufferSize, buffer, GetGlyphOutlineA);
+}
+
+uint32_t Win32FontSystem::GlyphOutlineW(FontHandle font, char16_t unit, uint32_t format,
+                                        GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) {
+    return QueryOutline(font, unit, format, metrics, bufferSize, buffer, GetGlyphOutlineW);
 }
 
 bool Win32FontSystem::QueryTextMetrics(FontHandle font, TextMetrics* metrics) {

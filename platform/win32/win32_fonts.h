@@ -11,6 +11,8 @@ class Win32FontSystem : public FontSystem {
     void DeleteFont(FontHandle font) override;
     uint32_t GlyphOutline(FontHandle font, uint32_t code, uint32_t format, GlyphMetrics* metrics,
                           uint32_t bufferSize, void* buffer) override;
+    uint32_t GlyphOutlineW(FontHandle font, char16_t unit, uint32_t format, GlyphMetrics* metrics,
+                           uint32_t bufferSize, void* buffer) override;
     bool QueryTextMetrics(FontHandle font, TextMetrics* metrics) override;
 };
 

@@ -8,6 +8,7 @@ namespace tavro::win32 {
 class Win32Ime : public Ime {
   public:
     bool SetCompositionWindow(WindowHandle window, const CompositionForm& form) override;
+    bool ResultString(WindowHandle window, std::u16string* out) override;
 };
 
 }  // namespace tavro::win32

@@ -5,9 +5,20 @@
 
 namespace tavro::win32 {
 
+// The system's ANSI code page, or the one chosen: lead bytes by IsDBCSLeadByte(Ex), conversions
+// by MultiByteToWideChar and WideCharToMultiByte.
 class Win32CodePage : public CodePage {
   public:
     bool IsLeadByte(uint8_t byte) const override;
+    bool Select(uint32_t page) override;
+    uint32_t Selected() const override { return selected_; }
+    bool DiffersFromSystem() const override { return differs_; }
+    bool ToUnicode(const char* bytes, size_t length, std::u16string* out) const override;
+    bool FromUnicode(const char16_t* units, size_t count, std::string* out) const override;
+
+  private:
+    uint32_t selected_ = kSystemCodePage;
+    bool differs_ = false;
 };
 
 class Win32DebugOutput : public DebugOutput {

@@ -60,6 +60,30 @@ intptr_t Win32WindowSystem::DefaultProc(WindowHandle window, uint32_t message, u
     return ::DefWindowProcA(H(window), message, wParam, lParam);
 }
 
+bool Win32WindowSystem::IsUnicodeWindow(WindowHandle window) {
+    return ::IsWindowUnicode(H(window)) != FALSE;
+}
+
+WindowProc Win32WindowSystem::GetWindowProcW(WindowHandle window) {
+    return reinterpret_cast<WindowProc>(::GetWindowLongPtrW(H(window), GWLP_WNDPROC));
+}
+
+WindowProc Win32WindowSystem::SetWindowProcW(WindowHandle window, WindowProc procedure) {
+    return reinterpret_cast<WindowProc>(
+        ::SetWindowLongPtrW(H(window), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+}
+
+intptr_t Win32WindowSystem::CallProcW(WindowProc procedure, WindowHandle window, uint32_t message,
+                                      uintptr_t wParam, intptr_t lParam) {
+    return ::CallWindowProcW(reinterpret_cast<WNDPROC>(procedure), H(window), message, wParam,
+                             lParam);
+}
+
+intptr_t Win32WindowSystem::DefaultProcW(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                         intptr_t lParam) {
+    return ::DefWindowProcW(H(window), message, wParam, lParam);
+}
+
 void Win32WindowSystem::SetCapture(WindowHandle window) {
     ::SetCapture(H(window));
 }

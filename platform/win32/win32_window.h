@@ -21,6 +21,13 @@ class Win32WindowSystem : public WindowSystem {
                       intptr_t lParam) override;
     intptr_t DefaultProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                          intptr_t lParam) override;
+    bool IsUnicodeWindow(WindowHandle window) override;
+    WindowProc GetWindowProcW(WindowHandle window) override;
+    WindowProc SetWindowProcW(WindowHandle window, WindowProc procedure) override;
+    intptr_t CallProcW(WindowProc procedure, WindowHandle window, uint32_t message,
+                       uintptr_t wParam, intptr_t lParam) override;
+    intptr_t DefaultProcW(WindowHandle window, uint32_t message, uintptr_t wParam,
+                          intptr_t lParam) override;
     void SetCapture(WindowHandle window) override;
     void ReleaseCapture() override;
     bool IsWindow(WindowHandle window) override;

@@ -1,0 +1,39 @@
+// A code page stand-in that models a system whose ANSI code page is 932 (the default) or 1252,
+// and a text code page chosen among a few real ones. The conversions know ASCII, the characters
+// of the small tables in the source and nothing else, which is enough to tell a converted
+// character from a dropped one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace tavro::fake {
+
+constexpr uint32_t kShiftJis = 932;
+constexpr uint32_t kWesternEuropean = 1252;
+
+class FakeCodePage : public CodePage {
+  public:
+    // Code page 932's lead bytes are 0x81-0x9F and 0xE0-0xFC; 1252 has none.
+    bool IsLeadByte(uint8_t byte) const override;
+    // Knows 932 and 1252 (and 936, 949 and 950 for their lead bytes only); refuses the others,
+    // UTF-8 and UTF-7 among them.
+    bool Select(uint32_t page) override;
+    uint32_t Selected() const override { return selected_; }
+    bool DiffersFromSystem() const override {
+        return selected_ != kSystemCodePage && selected_ != systemPage;
+    }
+    bool ToUnicode(const char* bytes, size_t length, std::u16string* out) const override;
+    bool FromUnicode(const char16_t* units, size_t count, std::string* out) const override;
+
+    // The system's ANSI code page; a test may make it 1252.
+    uint32_t systemPage = kShiftJis;
+
+  private:
+    uint32_t Effective() const { return selected_ == kSystemCodePage ? systemPage : selected_; }
+    uint32_t selected_ = kSystemCodePage;
+};
+
+}  // namespace tavro::fake
