@@ -10,6 +10,7 @@
 
 #include "frame.h"
 #include "ink.h"
+#include "spy.h"
 
 namespace {
 
@@ -238,46 +239,6 @@ E2E_TEST(TextStillDrawsAfterAFullScreenSwitchAndAReleasedFontRemakesItsGlyphs) {
 // 32-bit run.
 #ifndef _WIN64
 
-namespace {
-
-// The directory of a module's file, with a trailing backslash.
-std::string DirectoryOf(HMODULE module) {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(module, path, MAX_PATH);
-    std::string dir(path, n);
-    return dir.substr(0, dir.find_last_of('\\') + 1);
-}
-
-std::string FileNameOf(HMODULE module) {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(module, path, MAX_PATH);
-    const std::string full(path, n);
-    return full.substr(full.find_last_of('\\') + 1);
-}
-
-// The spy's log lines of one tag ("FRAME", "REL", "END"), in order.
-std::vector<std::string> SpyLines(const std::string& log, const char* tag) {
-    std::vector<std::string> lines;
-    FILE* f = std::fopen(log.c_str(), "r");
-    if (!f)
-        return lines;
-    char line[4096];
-    const size_t n = std::strlen(tag);
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, tag, n) == 0 && line[n] == ' ')
-            lines.emplace_back(line);
-    }
-    std::fclose(f);
-    return lines;
-}
-
-int Field(const std::string& line, const char* key) {
-    const size_t at = line.find(std::string(" ") + key + "=");
-    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + std::strlen(key) + 2);
-}
-
-}  // namespace
-
 // Run under d3d9spy by the test below: one frame per line of what it checks.
 E2E_CHILD(TextFramesUnderTheSpy) {
     Text t;
@@ -317,98 +278,30 @@ E2E_CHILD(TextFramesUnderTheSpy) {
 // build/d3d9spy): a line of text on one page is one draw call, and after DxCoda no texture is
 // left alive. The child runs from a folder of its own with the spy as its d3d9.dll.
 E2E_TEST(ALineOfTextOnOnePageIsOneDrawCallUnderTheSpy) {
-    const std::string bin = DirectoryOf(nullptr);
-    const char* given = std::getenv("TAVRO_D3D9SPY");
-    const std::string spy = given ? given : bin + "..\\..\\d3d9spy\\d3d9.dll";
-    if (GetFileAttributesA(spy.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        e2e::Fail(__FILE__, __LINE__, "no d3d9spy at " + spy + " (scripts/e2e.sh builds it)");
+    e2e::SpyRun run;
+    if (!run.Run("TextFramesUnderTheSpy", {}, 120000))
         return;
-    }
-    const std::string stage = e2e::TempPath("spy", "d") + "\\";
-    const std::string out = stage + "out";
-    CreateDirectoryA(stage.c_str(), nullptr);
-    const std::string dll = FileNameOf(e2e::Library());
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    // A name of its own, so that Wine's per-program setting below reaches the child only.
-    const char kSpied[] = "tavro_e2e_spied.exe";
-    E2E_CHECK(CopyFileA(self, (stage + kSpied).c_str(), FALSE));
-    E2E_CHECK(CopyFileA((DirectoryOf(e2e::Library()) + dll).c_str(), (stage + dll).c_str(), FALSE));
-    E2E_CHECK(CopyFileA(spy.c_str(), (stage + "d3d9.dll").c_str(), FALSE));
+    E2E_CHECK_EQ(run.exitCode(), 0);
 
-    // Wine takes the d3d9.dll beside that program (the prefix's per-program DLL setting), and
-    // the spy writes into its output folder.
-    HKEY key = nullptr;
-    const std::string keyName =
-        std::string("Software\\Wine\\AppDefaults\\") + kSpied + "\\DllOverrides";
-    const char kNativeFirst[] = "native,builtin";
-    E2E_CHECK(RegCreateKeyExA(HKEY_CURRENT_USER, keyName.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                              nullptr, &key, nullptr) == ERROR_SUCCESS &&
-              RegSetValueExA(key, "d3d9", 0, REG_SZ, reinterpret_cast<const BYTE*>(kNativeFirst),
-                             sizeof kNativeFirst) == ERROR_SUCCESS);
-    if (key)
-        RegCloseKey(key);
-    std::string env;
-    for (const char* e = GetEnvironmentStringsA(); *e; e += std::strlen(e) + 1) {
-        if (_strnicmp(e, "SPY_", 4) != 0)
-            env.append(e).push_back('\0');
-    }
-    env += "SPY_OUT=" + out + '\0' + '\0';
-    std::string command =
-        "\"" + stage + kSpied + "\" --dll " + dll + " --child TextFramesUnderTheSpy";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, &env[0], stage.c_str(),
-                        &si, &pi)) {
-        e2e::Fail(__FILE__, __LINE__, "cannot start the child under the spy");
-        return;
-    }
-    WaitForSingleObject(pi.hProcess, 120000);
-    DWORD exitCode = 0xFFFFFFFFu;
-    GetExitCodeProcess(pi.hProcess, &exitCode);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    E2E_CHECK_EQ(exitCode, 0);
-
-    const std::string log = out + "\\d3d9spy.log";
-    const std::vector<std::string> frames = SpyLines(log, "FRAME");
+    const std::vector<std::string> frames = e2e::TaggedLines(run.log(), "FRAME");
     E2E_CHECK_EQ(frames.size(), 5);
     if (frames.size() == 5) {
         const int want[] = {0, 1, 1, 1, 3};
         for (size_t i = 0; i < 5; ++i)
-            E2E_CHECK_EQ(Field(frames[i], "draws"), want[i]);
-        E2E_CHECK_EQ(Field(frames[1], "newtex"), 1);  // one page for the whole line
-        E2E_CHECK_EQ(Field(frames[2], "newtex"), 0);
+            E2E_CHECK_EQ(e2e::Field(frames[i], "draws"), want[i]);
+        E2E_CHECK_EQ(e2e::Field(frames[1], "newtex"), 1);  // one page for the whole line
+        E2E_CHECK_EQ(e2e::Field(frames[2], "newtex"), 0);
     }
     // The device's last release: nothing of it alive, no texture in particular.
-    const std::vector<std::string> releases = SpyLines(log, "REL");
+    const std::vector<std::string> releases = e2e::TaggedLines(run.log(), "REL");
     const auto device = std::find_if(releases.rbegin(), releases.rend(), [](const std::string& r) {
         return r.find(" dev=") != std::string::npos;
     });
     E2E_CHECK(device != releases.rend());
     if (device != releases.rend()) {
-        E2E_CHECK_EQ(Field(*device, "live_dev"), 0);
-        E2E_CHECK_EQ(Field(*device, "live_tex"), 0);
+        E2E_CHECK_EQ(e2e::Field(*device, "live_dev"), 0);
+        E2E_CHECK_EQ(e2e::Field(*device, "live_tex"), 0);
     }
-    if (e2e::CurrentTestFailed()) {
-        for (const auto& f : frames)
-            std::printf("  %s", f.c_str());
-        for (const auto& r : releases)
-            std::printf("  %s", r.c_str());
-    }
-    // The staging folder goes: whatever the spy wrote, then the copies.
-    WIN32_FIND_DATAA found;
-    const HANDLE walk = FindFirstFileA((out + "\\*").c_str(), &found);
-    if (walk != INVALID_HANDLE_VALUE) {
-        do {
-            DeleteFileA((out + "\\" + found.cFileName).c_str());
-        } while (FindNextFileA(walk, &found));
-        FindClose(walk);
-    }
-    RemoveDirectoryA(out.c_str());
-    for (const std::string& file : {std::string(kSpied), dll, std::string("d3d9.dll")})
-        DeleteFileA((stage + file).c_str());
-    RemoveDirectoryA(stage.c_str());
+    run.PrintLogOnFailure();
 }
 #endif
