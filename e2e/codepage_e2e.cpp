@@ -61,41 +61,21 @@ struct GdiLineW {
     std::vector<int> pens;
 
     GdiLineW(const wchar_t* text, int x, int y, int w, int h) : width(w), height(h) {
-        HDC screen = GetDC(nullptr);
-        HDC dc = CreateCompatibleDC(screen);
-        ReleaseDC(nullptr, screen);
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
         HFONT font =
             CreateFontW(-kHeight, 0, 0, 0, 0, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_ONLY_PRECIS,
                         CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH | FF_MODERN, kWideFace);
-        HGDIOBJ oldFont = SelectObject(dc, font);
-        RECT all{0, 0, w, h};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(255, 255, 255));
-        const int n = static_cast<int>(wcslen(text));
-        TextOutW(dc, x, y, text, n);
-        GdiFlush();
-        for (int i = 0; i <= n; ++i) {
-            SIZE size{};
-            GetTextExtentPoint32W(dc, text, i, &size);
-            pens.push_back(x + size.cx);
+        {
+            e2e::ink::GdiCanvas canvas(w, h, font);
+            const int n = static_cast<int>(wcslen(text));
+            TextOutW(canvas.dc(), x, y, text, n);
+            for (int i = 0; i <= n; ++i) {
+                SIZE size{};
+                GetTextExtentPoint32W(canvas.dc(), text, i, &size);
+                pens.push_back(x + size.cx);
+            }
+            pixels = canvas.Pixels();
         }
-        const auto* px = static_cast<const uint32_t*>(bits);
-        pixels.assign(px, px + static_cast<size_t>(w) * h);
-        SelectObject(dc, oldFont);
         DeleteObject(font);
-        SelectObject(dc, oldBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
     }
     Box InkBox(int x0 = 0, int x1 = INT_MAX) const {
         return Ink(

@@ -1,9 +1,12 @@
 // The lit pixels of a frame or a GDI bitmap: the box round them, compared with some slack.
 #pragma once
 
+#include <windows.h>
+
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "images.h"
@@ -47,6 +50,52 @@ inline std::string Describe(const Box& b) {
     return "(" + std::to_string(b.left) + "," + std::to_string(b.top) + ")-(" +
            std::to_string(b.right) + "," + std::to_string(b.bottom) + ")";
 }
+
+// A memory bitmap of w x h, black, in which GDI writes white with `font` selected; Pixels reads
+// it back, top row first. The font stays the caller's.
+class GdiCanvas {
+  public:
+    GdiCanvas(int w, int h, HFONT font) : width_(w), height_(h) {
+        HDC screen = GetDC(nullptr);
+        dc_ = CreateCompatibleDC(screen);
+        ReleaseDC(nullptr, screen);
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;  // top row first
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        oldBitmap_ = SelectObject(dc_, bitmap_);
+        oldFont_ = SelectObject(dc_, font);
+        RECT all{0, 0, w, h};
+        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        SetBkMode(dc_, TRANSPARENT);
+        SetTextColor(dc_, RGB(255, 255, 255));
+    }
+    ~GdiCanvas() {
+        SelectObject(dc_, oldFont_);
+        SelectObject(dc_, oldBitmap_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    GdiCanvas(const GdiCanvas&) = delete;
+    GdiCanvas& operator=(const GdiCanvas&) = delete;
+
+    HDC dc() const { return dc_; }
+    std::vector<uint32_t> Pixels() const {
+        GdiFlush();
+        const auto* px = static_cast<const uint32_t*>(bits_);
+        return std::vector<uint32_t>(px, px + static_cast<size_t>(width_) * height_);
+    }
+
+  private:
+    int width_, height_;
+    HDC dc_;
+    HBITMAP bitmap_;
+    void* bits_ = nullptr;
+    HGDIOBJ oldBitmap_, oldFont_;
+};
 
 #define E2E_CHECK_BOX(actual, expected, slack)                              \
     do {                                                                    \

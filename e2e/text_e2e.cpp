@@ -53,45 +53,25 @@ struct GdiLine {
     int cellHeight = 0;
 
     GdiLine(const char* text, int x, int y, int w, int h) : width(w), height(h) {
-        HDC screen = GetDC(nullptr);
-        HDC dc = CreateCompatibleDC(screen);
-        ReleaseDC(nullptr, screen);
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;  // top row first
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
         HFONT font =
             CreateFontA(-kHeight, 0, 0, 0, 0, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_ONLY_PRECIS,
                         CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH | FF_MODERN, kFace);
-        HGDIOBJ oldFont = SelectObject(dc, font);
-        RECT all{0, 0, w, h};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(255, 255, 255));
-        TextOutA(dc, x, y, text, static_cast<int>(strlen(text)));
-        GdiFlush();
-        TEXTMETRICA tm{};
-        GetTextMetricsA(dc, &tm);
-        cellHeight = tm.tmHeight;
-        for (const char* p = text;; p = CharNextExA(932, p, 0)) {
-            SIZE size{};
-            GetTextExtentPoint32A(dc, text, static_cast<int>(p - text), &size);
-            pens.push_back(x + size.cx);
-            if (!*p)
-                break;
+        {
+            e2e::ink::GdiCanvas canvas(w, h, font);
+            TextOutA(canvas.dc(), x, y, text, static_cast<int>(strlen(text)));
+            TEXTMETRICA tm{};
+            GetTextMetricsA(canvas.dc(), &tm);
+            cellHeight = tm.tmHeight;
+            for (const char* p = text;; p = CharNextExA(932, p, 0)) {
+                SIZE size{};
+                GetTextExtentPoint32A(canvas.dc(), text, static_cast<int>(p - text), &size);
+                pens.push_back(x + size.cx);
+                if (!*p)
+                    break;
+            }
+            pixels = canvas.Pixels();
         }
-        const auto* px = static_cast<const uint32_t*>(bits);
-        pixels.assign(px, px + static_cast<size_t>(w) * h);
-        SelectObject(dc, oldFont);
         DeleteObject(font);
-        SelectObject(dc, oldBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
     }
     Box Ink(int x0 = 0, int x1 = INT_MAX) const {
         return e2e::ink::Ink(
