@@ -92,14 +92,14 @@ static const char kCities[] =
     "\x93\x8c\x8b\x9e Tokyo\r\n\x91\xe5\x8d\xe3 Osaka\r\n"
     "\x96\xbc\x8c\xc3\x89\xae Nagoya\r\n\x8e\x44\x96\x79 Sapporo";
 /* "タブロ", typed into the name box; "京都", typed into the city combo. */
-static const char kTypedName[] = "\x83\x5e\x83\x75\x83\x8d";
-static const char kTypedCity[] = "\x8b\x9e\x93\x73";
+static const wchar_t kTypedName[] = L"\u30bf\u30d6\u30ed";
+static const wchar_t kTypedCity[] = L"\u4eac\u90fd";
 
-/* Types text as the keyboard and the input method would: one WM_CHAR per byte, a two-byte
- * character as its lead byte, then its trail byte. */
-static void TypeInto(HWND window, const char* text) {
+/* Types text as the keyboard and the input method would on any Windows: one Unicode WM_CHAR a
+ * character. The system hands it to the window's procedure in the form that procedure takes. */
+static void TypeInto(HWND window, const wchar_t* text) {
     for (; *text; ++text)
-        SendMessageA(window, WM_CHAR, (unsigned char)*text, 1);
+        SendMessageW(window, WM_CHAR, (WPARAM)*text, 1);
 }
 
 /* The scene greets the player by the name in the box: "ようこそ、NAME さん". */
@@ -345,6 +345,8 @@ int main(int argc, char** argv) {
     if (seconds > 0)
         SetTimer(window, TIMER_QUIT, (UINT)seconds * 1000u, NULL);
 
+    /* The demo's strings are Shift-JIS: read them so on any Windows, whatever its locale. */
+    DxSetTextCodePage(932);
     /* The library draws into the window from now on, in a 640 x 480 logical space. */
     DxInit(window, DEMO_WIDTH, DEMO_HEIGHT, 0);
     LoadSprites();
