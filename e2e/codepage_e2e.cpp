@@ -293,6 +293,35 @@ E2E_TEST(ForeignLocaleJapaneseComboItemsShowAndAreChosen) {
     E2E_CHECK_EQ(c.setTextCodePage(0), 0);
 }
 
+// A finished input-method text: Wine's own input method makes it from a composition string
+// set by the program and completed, then sends WM_IME_COMPOSITION with GCS_RESULTSTR.
+E2E_TEST(ForeignLocaleAFinishedCompositionArrivesAsShiftJis) {
+    Exports c;
+    if (!c.ok())
+        return;
+    E2E_CHECK_EQ(c.setTextCodePage(kShiftJis), 0);
+    e2e::TestWindow w(1024, 768);
+    c.init(w.hwnd(), 1024, 768, 0);
+    c.setFont(kFace, kHeight, 0);
+    E2E_CHECK(c.edit(kId, 100, 50, 200, 24, 1) != nullptr);
+    E2E_CHECK_EQ(c.setActiveId(kId), 1);
+    SetFocus(w.hwnd());
+    HIMC imc = ImmGetContext(w.hwnd());
+    E2E_CHECK(imc != nullptr);
+    if (imc) {
+        const wchar_t text[] = L"\u65E5\u672C";  // 日本
+        const BOOL set = ImmSetCompositionStringW(imc, SCS_SETSTR, const_cast<wchar_t*>(text),
+                                                  sizeof text - sizeof(wchar_t), nullptr, 0);
+        const BOOL done = ImmNotifyIME(imc, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+        ImmReleaseContext(w.hwnd(), imc);
+        w.Pump();
+        E2E_CHECK(set && done);
+        E2E_CHECK(c.Text(kId) == "\x93\xfa\x96\x7b");
+    }
+    c.coda();
+    E2E_CHECK_EQ(c.setTextCodePage(0), 0);
+}
+
 E2E_TEST(ForeignLocaleTypedAndPastedUnicodeArrivesAsShiftJis) {
     Exports c;
     if (!c.ok())
