@@ -4,6 +4,7 @@
 // the string helpers must keep every character of their input.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,11 +18,15 @@
 
 namespace {
 
-// A string from the input, now and then repeated to a very long one.
+// A string from the input, now and then repeated to a very long one: 1,000 to 100,000 bytes,
+// spread evenly over the powers of ten. A long string is drawn, measured and kept by every
+// control made after it, so long strings stay rare (one string in 64, and not merely because the
+// input ran out) and the fuzzer spends most of its time on the bytes.
 std::string TakeString(FuzzedDataProvider& in) {
     std::string s = in.ConsumeRandomLengthString(200);
-    if (!s.empty() && in.ConsumeIntegralInRange(0, 15) == 0) {
-        const size_t target = in.ConsumeIntegralInRange<size_t>(1000, 100000);
+    if (!s.empty() && in.ConsumeIntegralInRange(0, 63) == 63) {
+        const auto target =
+            static_cast<size_t>(std::pow(10.0, 3.0 + in.ConsumeIntegralInRange(0, 200) / 100.0));
         std::string longer;
         longer.reserve(target + s.size());
         while (longer.size() < target)
