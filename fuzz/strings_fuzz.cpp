@@ -75,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tavro::fuzz::Host host;
     const tavro::CodePage& cp = tavro::TextDrawOf(*tavro::CurrentContext())->codePage();
     int nextId = 1;
-    for (int step = 0; step < 24 && in.remaining_bytes() > 0; ++step) {
+    // A few steps an input: enough for a string to reach a control and then a frame. Every
+    // control made is drawn in every later frame, so longer sequences cost more than they find
+    // (many controls together are the message stream's target).
+    for (int step = 0; step < 8 && in.remaining_bytes() > 0; ++step) {
         const std::string s = TakeString(in);
         const char* text = s.c_str();
         switch (in.ConsumeIntegralInRange(0, 7)) {
