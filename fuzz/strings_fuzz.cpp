@@ -1,6 +1,6 @@
 // Arbitrary bytes wherever the library takes a string: face names, captions, item strings, control
 // texts and drawn lines, with lone lead bytes, no closing line break, and lengths up to
-// 100,000 bytes. The strings are drawn (combo lists opened) so every text path measures them, and
+// 10,000 bytes. The strings are drawn (combo lists opened) so every text path measures them, and
 // the string helpers must keep every character of their input.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -18,15 +18,17 @@
 
 namespace {
 
-// A string from the input, now and then repeated to a very long one: 1,000 to 100,000 bytes,
-// spread evenly over the powers of ten. A long string is drawn, measured and kept by every
-// control made after it, so long strings stay rare (one string in 64, and not merely because the
-// input ran out) and the fuzzer spends most of its time on the bytes.
+// A string from the input, now and then repeated to a very long one: 1,000 to 10,000 bytes,
+// spread evenly over the powers of ten, lines wider than 16-bit coordinates at the usual font
+// sizes. A long string is drawn three ways and by every control made after it, so long strings
+// stay rare (one string in 64, and not merely because the input ran out) and the fuzzer spends
+// most of its time on the bytes; strings of 100,000 bytes at every export are in the end-to-end
+// table of bad calls.
 std::string TakeString(FuzzedDataProvider& in) {
     std::string s = in.ConsumeRandomLengthString(200);
     if (!s.empty() && in.ConsumeIntegralInRange(0, 63) == 63) {
         const auto target =
-            static_cast<size_t>(std::pow(10.0, 3.0 + in.ConsumeIntegralInRange(0, 200) / 100.0));
+            static_cast<size_t>(std::pow(10.0, 3.0 + in.ConsumeIntegralInRange(0, 100) / 100.0));
         std::string longer;
         longer.reserve(target + s.size());
         while (longer.size() < target)
