@@ -42,6 +42,18 @@ struct Exports : e2e::Frame {
         return Frame::ok() && setTextCodePage && setFont && plain && mode && edit && button &&
                combo && send && setActiveId;
     }
+    // Shift-JIS chosen, then a context over the window with the test font.
+    void OpenShiftJis(HWND window) {
+        E2E_CHECK_EQ(setTextCodePage(kShiftJis), 0);
+        init(window, 1024, 768, 0);
+        setFont(kFace, kHeight, 0);
+    }
+    // The same with an edit box kId at (100, 50) that has the focus.
+    void OpenShiftJisEditBox(HWND window) {
+        OpenShiftJis(window);
+        E2E_CHECK(edit(kId, 100, 50, 200, 24, 1) != nullptr);
+        E2E_CHECK_EQ(setActiveId(kId), 1);
+    }
     std::string Text(int id) {
         const int n = send(id, TAVRO_CMD_GET_TEXT_LENGTH, 0);
         if (n < 0 || n > 1000)
@@ -250,10 +262,8 @@ E2E_TEST(ForeignLocaleJapaneseComboItemsShowAndAreChosen) {
     Exports c;
     if (!c.ok())
         return;
-    E2E_CHECK_EQ(c.setTextCodePage(kShiftJis), 0);
     e2e::TestWindow w(1024, 768);
-    c.init(w.hwnd(), 1024, 768, 0);
-    c.setFont(kFace, kHeight, 0);
+    c.OpenShiftJis(w.hwnd());
     // The combo at (40, 30), 160 x 22; its list's rows are 16 pixels from y = 53. The last item
     // is a space: chosen, the text box shows no ink.
     const char kItems[] = "Red\r\n\x83\x58\x83\x52\x83\x41\n\x83\x65\x83\x4c\x83\x58\x83\x67\n ";
@@ -299,12 +309,8 @@ E2E_TEST(ForeignLocaleAFinishedCompositionArrivesAsShiftJis) {
     Exports c;
     if (!c.ok())
         return;
-    E2E_CHECK_EQ(c.setTextCodePage(kShiftJis), 0);
     e2e::TestWindow w(1024, 768);
-    c.init(w.hwnd(), 1024, 768, 0);
-    c.setFont(kFace, kHeight, 0);
-    E2E_CHECK(c.edit(kId, 100, 50, 200, 24, 1) != nullptr);
-    E2E_CHECK_EQ(c.setActiveId(kId), 1);
+    c.OpenShiftJisEditBox(w.hwnd());
     SetFocus(w.hwnd());
     HIMC imc = ImmGetContext(w.hwnd());
     E2E_CHECK(imc != nullptr);
@@ -326,12 +332,8 @@ E2E_TEST(ForeignLocaleTypedAndPastedUnicodeArrivesAsShiftJis) {
     Exports c;
     if (!c.ok())
         return;
-    E2E_CHECK_EQ(c.setTextCodePage(kShiftJis), 0);
     e2e::TestWindow w(1024, 768);
-    c.init(w.hwnd(), 1024, 768, 0);
-    c.setFont(kFace, kHeight, 0);
-    E2E_CHECK(c.edit(kId, 100, 50, 200, 24, 1) != nullptr);
-    E2E_CHECK_EQ(c.setActiveId(kId), 1);
+    c.OpenShiftJisEditBox(w.hwnd());
     E2E_CHECK(IsWindowUnicode(w.hwnd()));
     w.ClearReceived();
     // ス, あ, A, then é and 𠮷 (a surrogate pair), which code page 932 lacks: dropped.
