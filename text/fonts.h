@@ -1,6 +1,7 @@
-// Registered fonts and their glyphs: each glyph is made from the GDI grey bitmap on first use and
-// written into one of its font's atlas pages (a few large textures per font), so the glyphs of a
-// line share a texture and go out in one draw call.
+// Registered fonts and their glyphs: each glyph is made on first use by the rasteriser (GDI's
+// metrics and grey coverage, text/glyph_raster.h) and written into one of its font's atlas pages
+// (a few large textures per font) where the page's packer finds it room (text/page_packer.h), so
+// the glyphs of a line share a texture and go out in one draw call.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +12,27 @@
 #include "platform/codepage.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
+#include "text/glyph_raster.h"
+#include "text/page_packer.h"
 
 namespace tavro {
 
 class D2DRAW;
 
-// One glyph: its place on one of its font's pages (white texels with the coverage in alpha), the
-// advance and the font's cell height. The page belongs to the font; the glyph only points at it.
+// What a glyph record holds, tested once on every lookup.
+enum class GlyphState : uint8_t {
+    kUnmeasured,  // not yet asked of GDI
+    kMeasured,    // its metrics hold; its image must be written (again) before it is drawn
+    kReady,       // on a page: texture, width, height, x and y give its place
+    kEmpty,       // nothing to draw, now or later (no outline, no width, no font or no device)
+};
+
+// One glyph: its metrics, where its coverage lies in its cell, and its place on one of its
+// font's pages (white texels with the coverage in alpha). The page belongs to the font; the glyph
+// only points at it.
 struct FONTTEXSINGLE {
-    // The page the glyph is on, or null when there is nothing to draw (no outline, no width, or
-    // the page could not be made yet): callers skip a glyph by this test.
+    // The page the glyph is on, set exactly when the state is kReady: callers skip a glyph that
+    // has nothing to draw by this test.
     gfx::Texture* texture = nullptr;
     uint32_t width = 0;  // the page's level-0 size, for texture coordinates
     uint32_t height = 0;
@@ -28,30 +40,44 @@ struct FONTTEXSINGLE {
     uint32_t y = 0;
     int32_t advance = 0;     // GLYPHMETRICS.gmCellIncX
     int32_t cellHeight = 0;  // TEXTMETRICA.tmHeight
-    // Set while the glyph must be made (again) before it can be drawn.
-    bool stale = true;
-    // Set once GDI has given the metrics; they stay while the image is remade.
-    bool measured = false;
+    GlyphState state = GlyphState::kUnmeasured;
+    // The coverage's box in the cell (the quad's texels: x from the pen, y from the top).
+    InkBox ink;
 
+    // Made, or known to have nothing to draw: a lookup returns it as it is.
+    bool Settled() const { return state >= GlyphState::kReady; }
+    // Takes GDI's metrics; the image is still to be written.
+    void Measure(const GlyphRaster& raster) {
+        advance = raster.advance;
+        cellHeight = raster.cellHeight;
+        ink = raster.ink;
+        state = GlyphState::kMeasured;
+    }
+    void Place(gfx::Texture* page, uint32_t pageWidth, uint32_t pageHeight, uint32_t left,
+               uint32_t top) {
+        texture = page;
+        width = pageWidth;
+        height = pageHeight;
+        x = left;
+        y = top;
+        state = GlyphState::kReady;
+    }
     // Forgets the place (its page is going away); the metrics stay.
     void DropPlace() {
         texture = nullptr;
         width = height = x = y = 0;
-        stale = true;
+        if (state != GlyphState::kUnmeasured)
+            state = GlyphState::kMeasured;
     }
 };
 
-// One atlas page: a texture filled row by row (shelves), left to right, each glyph with a
-// transparent gutter on every side so that a scaled or turned quad never samples a neighbour.
+// One atlas page: a texture whose glyphs the packer places, each with a transparent gutter on
+// every side so that a scaled or turned quad never samples a neighbour.
 struct GlyphPage {
     gfx::Texture* texture = nullptr;  // owned
     uint32_t width = 0;               // level-0 size reported by the device
     uint32_t height = 0;
-    uint32_t usedWidth = 0;  // the size asked for; places stay inside it
-    uint32_t usedHeight = 0;
-    uint32_t shelfTop = 0;     // the open shelf's first row
-    uint32_t shelfHeight = 0;  // its tallest glyph so far
-    uint32_t penX = 0;         // the open shelf's next free column
+    ShelfPacker packer;  // over the size asked for; places stay inside it
 };
 
 // The quad size of a glyph: the advance and the cell height rounded up to even numbers.
@@ -83,7 +109,7 @@ class FONTTEXSET {
     // or written has no texture for now and is made again in a later frame.
     FONTTEXSINGLE* GetGlyph(uint16_t code) {
         FONTTEXSINGLE* glyph = glyphs[code];
-        if (glyph && !glyph->stale)
+        if (glyph && glyph->Settled())
             return glyph;
         return MakeGlyph(code);
     }
@@ -110,21 +136,11 @@ class FONTTEXSET {
   private:
     FONTTEXSINGLE* MakeGlyph(uint16_t code);
     void MakeGdiFont();
-    // GetGlyphOutline of code in the grey format, by the code's bytes or its Unicode value.
-    uint32_t Outline(uint16_t code, GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) const;
-    // A space or an ideographic space: its advance counts, its bitmap is left out.
-    bool Blank(uint16_t code) const;
     void CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code);
-    // Room for a w x h image: on the open shelf of the last page, on a new shelf below it, or on
-    // a new page; false when a page was needed and could not be made. Nothing is taken yet.
-    struct Spot {
-        size_t page;
-        uint32_t x, y;
-        bool newShelf;
-    };
-    bool FindRoom(uint32_t w, uint32_t h, Spot* spot);
-    // Takes the room, once the image is written.
-    void Take(const Spot& spot, uint32_t w, uint32_t h);
+    // Room for a w x h image on the last page, or on a new page when it has none; false when a
+    // page was needed and could not be made. Nothing is taken yet: the last page's packer takes
+    // the spot once the image is written.
+    bool FindRoom(uint32_t w, uint32_t h, ShelfPacker::Spot* spot);
     // A cleared page of at least kPageSide x kPageSide with room for w x h (gutters included).
     bool OpenPage(uint32_t w, uint32_t h);
     // Moves the pages out; they are released at once, or at the end of the frame when queued
