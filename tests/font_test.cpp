@@ -277,6 +277,49 @@ TEST_F(FontTest, AGlyphThatCannotBeWrittenOnItsPageLeavesThePageAndTriesAgainNex
     EXPECT_EQ(fake->graphics.liveTextures, 1);
 }
 
+TEST_F(FontTest, AGlyphRecordHasOneStateAndKeepsItsInkBoxThroughDeviceLoss) {
+    using tavro::GlyphState;
+    const auto ink = [](const FONTTEXSINGLE* g) {
+        return std::make_tuple(g->ink.left, g->ink.top, g->ink.width, g->ink.height);
+    };
+    const auto none = std::make_tuple(0, 0, 0u, 0u);
+    fake->fonts.glyphs['A'] = Ramp();
+    fake->fonts.failingCodes = {'f'};
+    FONTTEXSET* font = Font();
+    FONTTEXSINGLE* a = font->GetGlyph('A');
+    FONTTEXSINGLE* f = font->GetGlyph('f');
+    FONTTEXSINGLE* space = font->GetGlyph(' ');
+    EXPECT_EQ(a->state, GlyphState::kReady);
+    EXPECT_EQ(ink(a), std::make_tuple(1, 1, 5u, 9u));  // the black box below the ascent
+    EXPECT_EQ(f->state, GlyphState::kEmpty);
+    EXPECT_EQ(f->texture, nullptr);
+    EXPECT_EQ(ink(f), none);
+    EXPECT_EQ(space->state, GlyphState::kReady);  // on its page, with no coverage
+    EXPECT_EQ(ink(space), none);
+
+    // A page that cannot be made leaves the metrics and the box, and no place.
+    FONTTEXSET* other = Font("Other", 16, 0);
+    Device().createTextureResults.push_back(tavro::kFail);
+    FONTTEXSINGLE* waiting = other->GetGlyph('A');
+    EXPECT_EQ(waiting->state, GlyphState::kMeasured);
+    EXPECT_EQ(waiting->texture, nullptr);
+    EXPECT_EQ(ink(waiting), std::make_tuple(1, 1, 5u, 9u));
+
+    // Device loss: every glyph waits for its image, its metrics and box kept.
+    Device().presentResults.push_back(tavro::kFail);
+    EXPECT_EQ(DxEndDraw(), 0);
+    for (const FONTTEXSINGLE* g : {a, f, space, waiting})
+        EXPECT_EQ(g->state, GlyphState::kMeasured);
+    EXPECT_EQ(a->texture, nullptr);
+    EXPECT_EQ(ink(a), std::make_tuple(1, 1, 5u, 9u));
+    EXPECT_EQ(font->GetGlyph('A'), a);
+    EXPECT_EQ(a->state, GlyphState::kReady);
+    EXPECT_EQ(font->GetGlyph('f'), f);
+    EXPECT_EQ(f->state, GlyphState::kEmpty);
+    EXPECT_EQ(other->GetGlyph('A'), waiting);
+    EXPECT_EQ(waiting->state, GlyphState::kReady);
+}
+
 TEST_F(FontTest, ThousandsOfCharactersFillPagesShelfByShelfWithoutOverlap) {
     // 3,000 two-byte codes of advance 16 (some of 7), cell 15: 16 x 16 places, 18 x 17 with the
     // gutter, 28 to a shelf and 30 shelves to a page: several pages.
