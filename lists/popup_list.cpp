@@ -6,8 +6,8 @@
 #include "controls/face.h"
 #include "controls/manager.h"
 #include "controls/rect.h"
+#include "controls/text_line.h"
 #include "draw/context.h"
-#include "text/glyph_walk.h"
 #include "text/text_draw.h"
 
 namespace tavro {
@@ -24,13 +24,8 @@ constexpr int32_t kWheelRows = 3;
 }  // namespace
 
 int32_t CTavroPopupListBox::RowHeightOf(FONTTEXSET* font) {
-    if (!font)
-        return 0;
-    if (font->height > 0)
-        return font->height;
-    // The cell height is a property of the font, the same for every glyph; a space's will do.
-    const int32_t cell = font->GetGlyph(' ')->cellHeight;
-    return cell > 0 ? cell : 0;
+    const int32_t height = font ? LineHeightOf(*font) : 0;
+    return height > 0 ? height : 0;
 }
 
 CTavroPopupListBox::CTavroPopupListBox(TavroControlManager* manager_)
@@ -93,27 +88,22 @@ void CTavroPopupListBox::Draw(float elapsed) {
     scrollBar->Draw(elapsed);
 }
 
-// Only the visible rows are walked, and each is cut while it is drawn, at the first glyph that
-// would end past the inner right edge (one ending exactly on it is drawn): nothing is measured
-// ahead, so a frame costs the same over ten items as over a hundred thousand.
+// Only the visible rows are walked, and each is cut at the first glyph that would end past the
+// inner right edge (one ending exactly on it is drawn): a frame costs the same over ten items as
+// over a hundred thousand.
 void CTavroPopupListBox::DrawRows() {
     if (!font || rowHeight <= 0)
         return;
     const CodePage& cp = *manager->owner->platform().codePage;
     const int64_t count = items.Count();
     const int64_t first = scrollBar->GetScrollPos();
-    const int64_t right = innerRect.right;
     for (int64_t row = 0; row < rowCount && first + row < count; ++row) {
         const int64_t i = first + row;
         const uint32_t colour = i == currentIndex ? selectedTextColor : textColor;
-        const int64_t cy = innerRect.top + (int64_t{rowHeight} * (2 * row + 1)) / 2;
-        WalkGlyphs(cp, *font, items.Text(static_cast<int32_t>(i)),
-                   int64_t{innerRect.left} + textInset, [&](const GlyphStep& s) {
-                       if (s.pen + s.advance > right)
-                           return false;
-                       QueueGlyph(*font, *s.glyph, s.pen + s.advance / 2, cy, z, colour);
-                       return true;
-                   });
+        const TextLine line{int64_t{innerRect.left} + textInset, innerRect.right, EdgeGlyph::kDrawn,
+                            innerRect.top + (int64_t{rowHeight} * (2 * row + 1)) / 2, z};
+        QueueTextLine(cp, *font, items.Text(static_cast<int32_t>(i)), line,
+                      [colour](const GlyphStep&) { return colour; });
     }
 }
 

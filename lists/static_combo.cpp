@@ -7,9 +7,9 @@
 #include "controls/face.h"
 #include "controls/manager.h"
 #include "controls/rect.h"
+#include "controls/text_line.h"
 #include "draw/context.h"
 #include "lists/combo_creation.h"
-#include "text/glyph_walk.h"
 #include "text/text_draw.h"
 
 namespace tavro {
@@ -78,15 +78,11 @@ void CTavroStaticCombox::Draw(float elapsed) {
     if (font) {
         // Only the start of the text shows: it stops at the first glyph that does not end
         // strictly inside the box.
-        const int64_t right = innerTextRect.right;
-        const int64_t cy = (int64_t{innerTextRect.top} + innerTextRect.bottom) / 2;
-        WalkGlyphs(*context.platform().codePage, *font, text.c_str(),
-                   int64_t{innerTextRect.left} + textInset, [&](const GlyphStep& s) {
-                       if (s.pen + s.advance >= right)
-                           return false;
-                       QueueGlyph(*font, *s.glyph, s.pen + s.advance / 2, cy, z, textColor);
-                       return true;
-                   });
+        const TextLine line{int64_t{innerTextRect.left} + textInset, innerTextRect.right,
+                            EdgeGlyph::kDropped,
+                            (int64_t{innerTextRect.top} + innerTextRect.bottom) / 2, z};
+        QueueTextLine(*context.platform().codePage, *font, text.c_str(), line,
+                      [this](const GlyphStep&) { return textColor; });
     }
     button->Draw(elapsed);
     popup->Draw(elapsed);
