@@ -33,7 +33,7 @@ CTavroPopupListBox::CTavroPopupListBox(TavroControlManager* manager_)
     if (D2TEXTDRAW* text = TextDrawOf(*manager->owner))
         font = text->CurrentFont();
     rowHeight = RowHeightOf(font);
-    scrollBar->SetNotifyTarget(this, kNotifyScrolled);
+    scrollBar->SetNotifyTarget(this, NotifyCode::kScrolled);
     Layout();
 }
 
@@ -121,16 +121,19 @@ int32_t CTavroPopupListBox::OnMouse(uint32_t message, int32_t px, int32_t py, ui
             activeChild = nullptr;
             if (inList) {
                 press.OnMouse(*this, message, true);  // takes the capture
-                Notify(kNotifyPress);
+                ownerLink.Tell(id, NotifyCode::kPress);
                 return 1;
             }
-            return OfferToPart(scrollBar.get(), &activeChild, m) == Offer::kConsumed ? 1 : 0;
+            return OfferToParts({scrollBar.get()}, &activeChild, m, Declined::kSearchGoesOn) ==
+                           Offer::kConsumed
+                       ? 1
+                       : 0;
         case kWmLButtonUp: {
             const Press event = press.OnMouse(*this, message, inList);  // the capture given back
             if (event == Press::kClicked)
-                Notify(notifyCode);
+                ownerLink.TellCode(id);
             if (event == Press::kClicked || event == Press::kReleased)
-                Notify(kNotifyRelease);
+                ownerLink.Tell(id, NotifyCode::kRelease);
             return 0;
         }
         case kWmMouseMove:
@@ -172,17 +175,16 @@ void CTavroPopupListBox::SetZ(float newZ) {
     scrollBar->SetZ(newZ);
 }
 
-void CTavroPopupListBox::OnNotify(int32_t, int32_t code) {
-    if (code == kNotifyRelease)
+void CTavroPopupListBox::OnNotify(int32_t, NotifyCode code) {
+    if (code == NotifyCode::kRelease)
         activeChild = nullptr;
-    if (code == kNotifyScrolled)
+    if (code == NotifyCode::kScrolled)
         Layout();  // the highlight follows its row as the list scrolls
-    Notify(kNotifyRelease);
+    ownerLink.Tell(id, NotifyCode::kRelease);
 }
 
-void CTavroPopupListBox::SetNotifyTarget(CTavroControl* newTarget, int32_t code) {
-    target = newTarget;
-    notifyCode = code;
+void CTavroPopupListBox::SetNotifyTarget(CTavroControl* newTarget, NotifyCode code) {
+    ownerLink = OwnerLink{newTarget, code};
 }
 
 void CTavroPopupListBox::AddItem(const char* text) {
@@ -194,12 +196,12 @@ void CTavroPopupListBox::AddItem(const char* text) {
 
 void CTavroPopupListBox::SelectNext() {
     currentIndex = Clamp32(std::min<int64_t>(int64_t{currentIndex} + 1, items.Count() - 1));
-    Notify(notifyCode);
+    ownerLink.TellCode(id);
 }
 
 void CTavroPopupListBox::SelectPrevious() {
     currentIndex = Clamp32(std::max<int64_t>(int64_t{currentIndex} - 1, 0));
-    Notify(notifyCode);
+    ownerLink.TellCode(id);
 }
 
 bool CTavroPopupListBox::OnSelectionKey(uint32_t message, uintptr_t virtualKey) {
@@ -216,11 +218,6 @@ bool CTavroPopupListBox::OnSelectionKey(uint32_t message, uintptr_t virtualKey) 
 
 const char* CTavroPopupListBox::CurrentText() const {
     return currentIndex >= 0 && currentIndex < items.Count() ? items.Text(currentIndex) : "";
-}
-
-void CTavroPopupListBox::Notify(int32_t code) {
-    if (target)
-        target->OnNotify(id, code);
 }
 
 }  // namespace tavro

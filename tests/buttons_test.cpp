@@ -37,7 +37,9 @@ using tavro::test::Textured;
 class Owner : public tavro::CTavroControl {
   public:
     using CTavroControl::CTavroControl;
-    void OnNotify(int32_t sender, int32_t code) override { heard.emplace_back(sender, code); }
+    void OnNotify(int32_t sender, tavro::NotifyCode code) override {
+        heard.emplace_back(sender, static_cast<int32_t>(code));
+    }
     std::vector<std::pair<int32_t, int32_t>> heard;
 };
 
@@ -282,7 +284,7 @@ TEST_F(ButtonTest, ArrowNotifiesPressReleaseThenClickAndHoldsTheCapture) {
     t->SetSize(20, 20);
     t->SetPosition(100, 100);
     t->id = 9;
-    t->SetNotifyTarget(&owner, 64);
+    t->SetNotifyTarget(&owner, tavro::NotifyCode::kButtonClicked);
     EXPECT_EQ(t->owned, 1);
 
     using Heard = std::vector<std::pair<int32_t, int32_t>>;

@@ -401,7 +401,8 @@ TEST_F(ManagerTest, ControlExportsWithoutAContextReportAndFail) {
 }
 
 // A composite's parts: the active child first, then the parts under the point in order; a part
-// that declines does not end the search, and the one that consumes becomes the active child.
+// that declines does not end the search (unless the composite's rule says so), and the one that
+// consumes becomes the active child.
 TEST_F(ManagerTest, CompositesRouteToTheActiveChildThenToThePartUnderThePoint) {
     Probe first(Manager(), "first", &log), second(Manager(), "second", &log);
     for (Probe* p : {&first, &second}) {
@@ -409,24 +410,39 @@ TEST_F(ManagerTest, CompositesRouteToTheActiveChildThenToThePartUnderThePoint) {
         p->SetPosition(0, 0);
     }
     tavro::CTavroControl* active = nullptr;
+    const auto route = [&](const tavro::MouseMessage& m) {
+        return tavro::RouteToChildren(&active, {&first, &second}, m,
+                                      tavro::Declined::kSearchGoesOn) == tavro::Offer::kConsumed;
+    };
     const tavro::MouseMessage down{tavro::kWmLButtonDown, 5, 5, 0, 0};
     second.consumeMouse = 1;
-    EXPECT_TRUE(tavro::RouteToChildren(&active, {&first, &second}, down));
+    EXPECT_TRUE(route(down));
     EXPECT_EQ(active, &second);
     EXPECT_EQ(log, V({"first.OnMouse(513,5,5)", "second.OnMouse(513,5,5)"}));
 
     log.clear();
     const tavro::MouseMessage away{tavro::kWmMouseMove, 50, 50, 0, 0};
-    EXPECT_TRUE(tavro::RouteToChildren(&active, {&first, &second}, away));
+    EXPECT_TRUE(route(away));
     EXPECT_EQ(log, V({"second.OnMouse(512,50,50)"}));  // the active child, wherever the point
 
     log.clear();
     second.consumeMouse = 0;
-    EXPECT_FALSE(tavro::RouteToChildren(&active, {&first, &second}, away));
+    EXPECT_FALSE(route(away));
     EXPECT_EQ(log, V({"second.OnMouse(512,50,50)"}));  // nothing under (50, 50)
     EXPECT_EQ(tavro::OfferToPart(&first, &active, away), tavro::Offer::kMissed);
     EXPECT_EQ(tavro::OfferToPart(&first, &active, down), tavro::Offer::kDeclined);
     EXPECT_EQ(active, &second);
+
+    // Where the part under the point decides alone, its refusal is the answer: the second part
+    // is not asked, and the active child stays.
+    log.clear();
+    second.consumeMouse = 1;
+    EXPECT_EQ(tavro::OfferToParts({&first, &second}, &active, down, tavro::Declined::kEndsSearch),
+              tavro::Offer::kDeclined);
+    EXPECT_EQ(log, V({"first.OnMouse(513,5,5)"}));
+    EXPECT_EQ(active, &second);
+    EXPECT_EQ(tavro::OfferToParts({&second, &first}, &active, away, tavro::Declined::kEndsSearch),
+              tavro::Offer::kMissed);
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ using Heard = std::vector<std::pair<int32_t, int32_t>>;  // (sender id, code)
 class NotifyRecorder : public CTavroControl {
   public:
     using CTavroControl::CTavroControl;
-    void OnNotify(int32_t sender, int32_t code) override { heard.emplace_back(sender, code); }
+    void OnNotify(int32_t sender, tavro::NotifyCode code) override {
+        heard.emplace_back(sender, static_cast<int32_t>(code));
+    }
     Heard heard;
 };
 
