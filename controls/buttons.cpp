@@ -138,17 +138,17 @@ int32_t CTavroTriangleButton::OnMouse(uint32_t message, int32_t px, int32_t py, 
     switch (event) {
         case Press::kPressed:
             Layout();
-            Notify(kNotifyPress);
+            ownerLink.Tell(id, NotifyCode::kPress);
             return 1;
         case Press::kMoved:
             Layout();
             return 0;
         case Press::kReleased:
         case Press::kClicked:
-            Notify(kNotifyRelease);  // wherever the pointer is
+            ownerLink.Tell(id, NotifyCode::kRelease);  // wherever the pointer is
             Layout();
             if (event == Press::kClicked)
-                Notify(clickCode);
+                ownerLink.TellCode(id);
             return 0;
         case Press::kNone:
             return 0;
@@ -156,15 +156,16 @@ int32_t CTavroTriangleButton::OnMouse(uint32_t message, int32_t px, int32_t py, 
     return 0;
 }
 
-void CTavroTriangleButton::SetNotifyTarget(CTavroControl* newTarget, int32_t code) {
-    target = newTarget;
-    clickCode = code;
+void CTavroTriangleButton::SetNotifyTarget(CTavroControl* newTarget, NotifyCode code) {
+    ownerLink = OwnerLink{newTarget, code};
     SetOwned(1);
 }
 
-void CTavroTriangleButton::Notify(int32_t code) {
-    if (target)
-        target->OnNotify(id, code);
+void CTavroTriangleButton::CancelPress() {
+    if (!press.tracking)
+        return;
+    press.Cancel(*this);
+    Layout();
 }
 
 }  // namespace tavro

@@ -58,11 +58,14 @@ class CTavroTriangleButton : public CTavroControl {
     int32_t OnMouse(uint32_t message, int32_t x, int32_t y, uintptr_t wParam,
                     intptr_t lParam) override;
 
-    // The owner that hears NOTIFY_PRESS, NOTIFY_RELEASE and code (for a click).
-    virtual void SetNotifyTarget(CTavroControl* newTarget, int32_t code);
+    // The owner that hears kPress, kRelease and code (for a click).
+    virtual void SetNotifyTarget(CTavroControl* newTarget, NotifyCode code);
 
-    CTavroControl* target = nullptr;  // not owned
-    int32_t clickCode = 0;
+    // Ends a press without its release (the owner is hidden or loses the focus): the capture is
+    // given back and the face comes up.
+    void CancelPress();
+
+    OwnerLink ownerLink;  // the owner and the click code
     // The capture brings the moves and the release here wherever the pointer goes: the owner
     // forwards only the press.
     PressTracker press{PressTracker::Capture::kWhilePressed};
@@ -73,9 +76,6 @@ class CTavroTriangleButton : public CTavroControl {
     Rect arrowRect{0, 0, 0, 0};
     uint32_t arrowColor = 0xC0000000u;
     uint32_t arrowPressedColor = 0xC0FFFFFFu;
-
-  private:
-    void Notify(int32_t code);
 };
 
 }  // namespace tavro

@@ -21,15 +21,22 @@ Offer OfferToPart(CTavroControl* part, CTavroControl** activeChild, const MouseM
     return Offer::kConsumed;
 }
 
-bool RouteToChildren(CTavroControl** activeChild, std::initializer_list<CTavroControl*> parts,
-                     const MouseMessage& m) {
-    if (OfferToActiveChild(*activeChild, m))
-        return true;
+Offer OfferToParts(std::initializer_list<CTavroControl*> parts, CTavroControl** activeChild,
+                   const MouseMessage& m, Declined rule) {
     for (CTavroControl* part : parts) {
-        if (OfferToPart(part, activeChild, m) == Offer::kConsumed)
-            return true;
+        const Offer offer = OfferToPart(part, activeChild, m);
+        if (offer == Offer::kConsumed ||
+            (offer == Offer::kDeclined && rule == Declined::kEndsSearch))
+            return offer;
     }
-    return false;
+    return Offer::kMissed;
+}
+
+Offer RouteToChildren(CTavroControl** activeChild, std::initializer_list<CTavroControl*> parts,
+                      const MouseMessage& m, Declined rule) {
+    if (OfferToActiveChild(*activeChild, m))
+        return Offer::kConsumed;
+    return OfferToParts(parts, activeChild, m, rule);
 }
 
 }  // namespace tavro

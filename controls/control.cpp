@@ -65,7 +65,7 @@ int32_t CTavroControl::SetSize(int32_t newWidth, int32_t newHeight) {
     return Layout();
 }
 
-void CTavroControl::OnNotify(int32_t, int32_t) {}
+void CTavroControl::OnNotify(int32_t, NotifyCode) {}
 
 int32_t CTavroControl::HandleCommand(int32_t code, intptr_t) {
     return code == 0 ? 0 : 2;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "controls/owner_link.h"
 #include "platform/types.h"
 
 namespace tavro {
@@ -54,10 +55,6 @@ constexpr int32_t kCmdDestroy = 1;
 constexpr int32_t kCmdSetText = 3;
 constexpr int32_t kCmdGetTextLength = 4;
 constexpr int32_t kCmdGetText = 5;
-
-// Notifications from embedded controls to their owners; owners assign their click codes from 64.
-constexpr int32_t kNotifyPress = 16;
-constexpr int32_t kNotifyRelease = 17;
 
 // Depth levels: at rest, focused, and the pinned level of an open drop-down list that focus
 // changes leave alone.
@@ -110,7 +107,7 @@ class CTavroControl {
     virtual int32_t SetSize(int32_t newWidth, int32_t newHeight);
     virtual void SetTextColor(uint32_t) {}
     virtual void SetZ(float newZ) { z = newZ; }
-    virtual void OnNotify(int32_t senderId, int32_t code);
+    virtual void OnNotify(int32_t senderId, NotifyCode code);
     virtual void SetOwned(int32_t flag) { owned = static_cast<uint8_t>(flag); }
     // 25: the per-control part of DxControlSendHandle; 0 for code 0, 2 (not supported) otherwise.
     virtual int32_t HandleCommand(int32_t code, intptr_t value);

@@ -22,8 +22,8 @@ CTavroVScrollBar::CTavroVScrollBar(TavroControlManager* manager_)
       upButton(std::make_unique<CTavroTriangleButton>(manager_)),
       downButton(std::make_unique<CTavroTriangleButton>(manager_)) {
     upButton->direction = 1;
-    upButton->SetNotifyTarget(this, kNotifyScrollUp);
-    downButton->SetNotifyTarget(this, kNotifyScrollDown);
+    upButton->SetNotifyTarget(this, NotifyCode::kScrollUp);
+    downButton->SetNotifyTarget(this, NotifyCode::kScrollDown);
 }
 
 // The arrows go with the bar (each gives back a capture it holds as it goes).
@@ -105,27 +105,20 @@ int32_t CTavroVScrollBar::OnMouse(uint32_t message, int32_t px, int32_t py, uint
             UpdateThumb();
             return 1;
         }
-        for (CTavroControl* arrow : {upButton.get(), downButton.get()}) {
-            if (OfferToPart(arrow, &activeChild, m) == Offer::kConsumed)
-                return 1;
-        }
-        return 0;
-    }
-    if (dragging() && message == kWmLButtonUp) {
+    } else if (dragging() && message == kWmLButtonUp) {
         drag.OnMouse(*this, message, true);  // gives the capture back
         UpdateThumb();                       // the thumb snaps to the rows of the position
-        Notify(id, kNotifyRelease);
+        ownerLink.Tell(id, NotifyCode::kRelease);
         return 0;
-    }
-    if (dragging() && message == kWmMouseMove) {
+    } else if (dragging() && message == kWmMouseMove) {
         DragTo(px, py);
         return 0;
     }
-    for (CTavroControl* arrow : {upButton.get(), downButton.get()}) {
-        if (arrow->HitTest(px, py) && SendMouse(*arrow, m))
-            return 1;
-    }
-    return 0;
+    // The arrows under the point; an arrow consumes only a press, which makes it the active child.
+    return OfferToParts({upButton.get(), downButton.get()}, &activeChild, m,
+                        Declined::kSearchGoesOn) == Offer::kConsumed
+               ? 1
+               : 0;
 }
 
 // The thumb follows the pointer pixel by pixel inside the track; the position is its offset in
@@ -148,7 +141,7 @@ void CTavroVScrollBar::DragTo(int32_t px, int32_t py) {
     const int64_t p = ((int64_t{thumbRect.top} - trackRect.top) * range + h / 2) / h;
     if (p != position) {
         position = Clamp32(p);
-        Notify(id, notifyCode);
+        ownerLink.TellCode(id);
     }
 }
 
@@ -158,28 +151,27 @@ void CTavroVScrollBar::SetZ(float newZ) {
     downButton->SetZ(newZ);
 }
 
-void CTavroVScrollBar::OnNotify(int32_t senderId, int32_t code) {
+void CTavroVScrollBar::OnNotify(int32_t senderId, NotifyCode code) {
     switch (code) {
-        case kNotifyScrollUp:
-        case kNotifyScrollDown:
+        case NotifyCode::kScrollUp:
+        case NotifyCode::kScrollDown:
             // The owner hears of every click, also one that stays at a limit.
-            position = Clamp32(int64_t{position} + (code == kNotifyScrollUp ? -1 : 1));
+            position = Clamp32(int64_t{position} + (code == NotifyCode::kScrollUp ? -1 : 1));
             UpdateThumb();
-            Notify(senderId, notifyCode);
+            ownerLink.TellCode(senderId);
             return;
-        case kNotifyRelease:
+        case NotifyCode::kRelease:
             activeChild = nullptr;
-            Notify(senderId, code);
+            ownerLink.Tell(senderId, code);
             return;
         default:
-            Notify(senderId, code);
+            ownerLink.Tell(senderId, code);
             return;
     }
 }
 
-void CTavroVScrollBar::SetNotifyTarget(CTavroControl* newTarget, int32_t code) {
-    target = newTarget;
-    notifyCode = code;
+void CTavroVScrollBar::SetNotifyTarget(CTavroControl* newTarget, NotifyCode code) {
+    ownerLink = OwnerLink{newTarget, code};
 }
 
 void CTavroVScrollBar::SetRange(int32_t n) {
@@ -202,18 +194,9 @@ void CTavroVScrollBar::CancelPress() {
         drag.Cancel(*this);
         UpdateThumb();
     }
-    for (CTavroTriangleButton* arrow : {upButton.get(), downButton.get()}) {
-        if (arrow->press.tracking) {
-            arrow->press.Cancel(*arrow);
-            arrow->Layout();
-        }
-    }
+    upButton->CancelPress();
+    downButton->CancelPress();
     activeChild = nullptr;
-}
-
-void CTavroVScrollBar::Notify(int32_t senderId, int32_t code) {
-    if (target)
-        target->OnNotify(senderId, code);
 }
 
 }  // namespace tavro

@@ -15,11 +15,6 @@
 
 namespace tavro {
 
-// The arrows' click codes; an owner's notification code must differ from these and from
-// NOTIFY_PRESS and NOTIFY_RELEASE.
-constexpr int32_t kNotifyScrollUp = 67;
-constexpr int32_t kNotifyScrollDown = 68;
-
 class CTavroVScrollBar : public CTavroControl {
   public:
     // A click on the track outside the thumb moves the position by this many items.
@@ -33,15 +28,16 @@ class CTavroVScrollBar : public CTavroControl {
     int32_t OnMouse(uint32_t message, int32_t x, int32_t y, uintptr_t wParam,
                     intptr_t lParam) override;
     void SetZ(float newZ) override;
-    // From the arrows: their clicks move the position by one; presses and releases pass on.
-    void OnNotify(int32_t senderId, int32_t code) override;
+    // From the arrows (kScrollUp, kScrollDown): their clicks move the position by one; presses
+    // and releases pass on.
+    void OnNotify(int32_t senderId, NotifyCode code) override;
 
     // Clamps the position into 0 .. max(0, range - page) and places the thumb (except during a
     // drag, where the thumb follows the pointer until the release). A range below 1 (nothing to
     // scroll) gives position 0 and a thumb filling the track; a track without height an empty
     // thumb that is neither drawn nor hit. Returns 1.
     virtual int32_t UpdateThumb();
-    virtual void SetNotifyTarget(CTavroControl* newTarget, int32_t code);
+    virtual void SetNotifyTarget(CTavroControl* newTarget, NotifyCode code);
     virtual void SetRange(int32_t n);
     virtual void SetPage(int32_t n);
     virtual void SetScrollPos(int32_t n);
@@ -67,12 +63,10 @@ class CTavroVScrollBar : public CTavroControl {
     int32_t dragY = 0;
     // The thumb drag: the capture brings every move and the release here.
     PressTracker drag{PressTracker::Capture::kWhilePressed};
-    CTavroControl* target = nullptr;  // not owned
-    int32_t notifyCode = 0;
+    OwnerLink ownerLink;                   // the owner and the code for a moved position
     CTavroControl* activeChild = nullptr;  // the arrow that took the last press; not owned
 
   private:
-    void Notify(int32_t senderId, int32_t code);
     void DragTo(int32_t px, int32_t py);
     int32_t TrackHeight() const { return Diff32(trackRect.bottom, trackRect.top); }
 };

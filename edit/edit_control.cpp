@@ -5,6 +5,7 @@
 #include "controls/face.h"
 #include "controls/manager.h"
 #include "controls/rect.h"
+#include "controls/text_line.h"
 #include "draw/context.h"
 #include "text/glyph_walk.h"
 #include "text/mbcs.h"
@@ -80,9 +81,7 @@ int32_t CTavroPlainEditControl::CaretHeight() const {
     FONTTEXSET* font = buffer.Font();
     if (!font)
         return Add32(textRect.bottom, -textRect.top);
-    // A font registered with a negative (or zero) height names its size by the character cell:
-    // the band is then the cell's height.
-    return font->height > 0 ? font->height : font->GetGlyph(' ')->cellHeight;
+    return LineHeightOf(*font);
 }
 
 int32_t CTavroPlainEditControl::CaretTop() const {
@@ -399,18 +398,14 @@ void CTavroPlainEditControl::Draw(float elapsed) {
     if (!font || !roomForText)
         return;
     const char* first = buffer.Data() + firstVisible;
-    const int64_t right = textRect.right;
-    const int64_t cy = (int64_t{textRect.top} + textRect.bottom) / 2;
     // Only the visible characters are walked: the walk stops at the first one that does not end
     // left of the right edge.
-    WalkGlyphs(*context.platform().codePage, *font, first, textRect.left, [&](const GlyphStep& s) {
-        if (s.pen + s.advance >= right)
-            return false;
+    const TextLine line{textRect.left, textRect.right, EdgeGlyph::kDropped,
+                        (int64_t{textRect.top} + textRect.bottom) / 2, z};
+    QueueTextLine(*context.platform().codePage, *font, first, line, [&](const GlyphStep& s) {
         const int64_t pos = firstVisible + (s.at - first);
         const bool selected = active && pos >= start && pos < end;
-        QueueGlyph(*font, *s.glyph, s.pen + s.advance / 2, cy, z,
-                   selected ? selTextColor : textColor);
-        return true;
+        return selected ? selTextColor : textColor;
     });
 }
 

@@ -6,15 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "controls/buttons.h"
 #include "edit/ime_edit.h"
-#include "lists/popup_list.h"
+#include "lists/combo_core.h"
 
 namespace tavro {
 
-class CTavroEditableCombox : public CTavroIMEAssistEditControl {
+class CTavroEditableCombox : public ComboCore<CTavroIMEAssistEditControl> {
   public:
     explicit CTavroEditableCombox(TavroControlManager* manager);
     ~CTavroEditableCombox() override;
@@ -25,26 +23,15 @@ class CTavroEditableCombox : public CTavroIMEAssistEditControl {
     int32_t Layout() override;
     // Nothing while hidden; otherwise the button, the open list and the edit box.
     void Draw(float elapsed) override;
-    // Up and Down choose the previous or next item; Escape closes an open list; the rest is the
-    // edit box's.
-    int32_t OnKey(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     // The part that took the last press first, then the button, then the list; a part that
     // declines does not end the search: a move over the list also reaches the edit box.
     int32_t OnMouse(uint32_t message, int32_t x, int32_t y, uintptr_t wParam,
                     intptr_t lParam) override;
-    // Closes the list (the text stays as typed) and ends a press on the button.
-    void OnFocusLost() override;
-    void OnNotify(int32_t senderId, int32_t code) override;
+    // A chosen row's item replaces the whole text, selected; the rest as the combo core. The
+    // combo core's OnFocusLost closes the list and leaves the text as typed.
+    void OnNotify(int32_t senderId, NotifyCode code) override;
 
-    virtual void OpenList();
-    virtual void CloseList();
     virtual void AddItem(const char* text);
-
-    bool listOpen() const { return popup->IsVisible() != 0; }
-
-    CTavroControl* activeChild = nullptr;  // the button or the list, after its press; not owned
-    std::unique_ptr<CTavroPopupListBox> popup;
-    std::unique_ptr<CTavroTriangleButton> button;
 };
 
 // DxControlCreateEditCombox: an editable combo set up (ID, size, place, visibility, the items of

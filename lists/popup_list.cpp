@@ -6,8 +6,8 @@
 #include "controls/face.h"
 #include "controls/manager.h"
 #include "controls/rect.h"
+#include "controls/text_line.h"
 #include "draw/context.h"
-#include "text/glyph_walk.h"
 #include "text/text_draw.h"
 
 namespace tavro {
@@ -24,13 +24,8 @@ constexpr int32_t kWheelRows = 3;
 }  // namespace
 
 int32_t CTavroPopupListBox::RowHeightOf(FONTTEXSET* font) {
-    if (!font)
-        return 0;
-    if (font->height > 0)
-        return font->height;
-    // The cell height is a property of the font, the same for every glyph; a space's will do.
-    const int32_t cell = font->GetGlyph(' ')->cellHeight;
-    return cell > 0 ? cell : 0;
+    const int32_t height = font ? LineHeightOf(*font) : 0;
+    return height > 0 ? height : 0;
 }
 
 CTavroPopupListBox::CTavroPopupListBox(TavroControlManager* manager_)
@@ -38,7 +33,7 @@ CTavroPopupListBox::CTavroPopupListBox(TavroControlManager* manager_)
     if (D2TEXTDRAW* text = TextDrawOf(*manager->owner))
         font = text->CurrentFont();
     rowHeight = RowHeightOf(font);
-    scrollBar->SetNotifyTarget(this, kNotifyScrolled);
+    scrollBar->SetNotifyTarget(this, NotifyCode::kScrolled);
     Layout();
 }
 
@@ -93,27 +88,22 @@ void CTavroPopupListBox::Draw(float elapsed) {
     scrollBar->Draw(elapsed);
 }
 
-// Only the visible rows are walked, and each is cut while it is drawn, at the first glyph that
-// would end past the inner right edge (one ending exactly on it is drawn): nothing is measured
-// ahead, so a frame costs the same over ten items as over a hundred thousand.
+// Only the visible rows are walked, and each is cut at the first glyph that would end past the
+// inner right edge (one ending exactly on it is drawn): a frame costs the same over ten items as
+// over a hundred thousand.
 void CTavroPopupListBox::DrawRows() {
     if (!font || rowHeight <= 0)
         return;
     const CodePage& cp = *manager->owner->platform().codePage;
     const int64_t count = items.Count();
     const int64_t first = scrollBar->GetScrollPos();
-    const int64_t right = innerRect.right;
     for (int64_t row = 0; row < rowCount && first + row < count; ++row) {
         const int64_t i = first + row;
         const uint32_t colour = i == currentIndex ? selectedTextColor : textColor;
-        const int64_t cy = innerRect.top + (int64_t{rowHeight} * (2 * row + 1)) / 2;
-        WalkGlyphs(cp, *font, items.Text(static_cast<int32_t>(i)),
-                   int64_t{innerRect.left} + textInset, [&](const GlyphStep& s) {
-                       if (s.pen + s.advance > right)
-                           return false;
-                       QueueGlyph(*font, *s.glyph, s.pen + s.advance / 2, cy, z, colour);
-                       return true;
-                   });
+        const TextLine line{int64_t{innerRect.left} + textInset, innerRect.right, EdgeGlyph::kDrawn,
+                            innerRect.top + (int64_t{rowHeight} * (2 * row + 1)) / 2, z};
+        QueueTextLine(cp, *font, items.Text(static_cast<int32_t>(i)), line,
+                      [colour](const GlyphStep&) { return colour; });
     }
 }
 
@@ -131,16 +121,19 @@ int32_t CTavroPopupListBox::OnMouse(uint32_t message, int32_t px, int32_t py, ui
             activeChild = nullptr;
             if (inList) {
                 press.OnMouse(*this, message, true);  // takes the capture
-                Notify(kNotifyPress);
+                ownerLink.Tell(id, NotifyCode::kPress);
                 return 1;
             }
-            return OfferToPart(scrollBar.get(), &activeChild, m) == Offer::kConsumed ? 1 : 0;
+            return OfferToParts({scrollBar.get()}, &activeChild, m, Declined::kSearchGoesOn) ==
+                           Offer::kConsumed
+                       ? 1
+                       : 0;
         case kWmLButtonUp: {
             const Press event = press.OnMouse(*this, message, inList);  // the capture given back
             if (event == Press::kClicked)
-                Notify(notifyCode);
+                ownerLink.TellCode(id);
             if (event == Press::kClicked || event == Press::kReleased)
-                Notify(kNotifyRelease);
+                ownerLink.Tell(id, NotifyCode::kRelease);
             return 0;
         }
         case kWmMouseMove:
@@ -182,17 +175,16 @@ void CTavroPopupListBox::SetZ(float newZ) {
     scrollBar->SetZ(newZ);
 }
 
-void CTavroPopupListBox::OnNotify(int32_t, int32_t code) {
-    if (code == kNotifyRelease)
+void CTavroPopupListBox::OnNotify(int32_t, NotifyCode code) {
+    if (code == NotifyCode::kRelease)
         activeChild = nullptr;
-    if (code == kNotifyScrolled)
+    if (code == NotifyCode::kScrolled)
         Layout();  // the highlight follows its row as the list scrolls
-    Notify(kNotifyRelease);
+    ownerLink.Tell(id, NotifyCode::kRelease);
 }
 
-void CTavroPopupListBox::SetNotifyTarget(CTavroControl* newTarget, int32_t code) {
-    target = newTarget;
-    notifyCode = code;
+void CTavroPopupListBox::SetNotifyTarget(CTavroControl* newTarget, NotifyCode code) {
+    ownerLink = OwnerLink{newTarget, code};
 }
 
 void CTavroPopupListBox::AddItem(const char* text) {
@@ -204,12 +196,12 @@ void CTavroPopupListBox::AddItem(const char* text) {
 
 void CTavroPopupListBox::SelectNext() {
     currentIndex = Clamp32(std::min<int64_t>(int64_t{currentIndex} + 1, items.Count() - 1));
-    Notify(notifyCode);
+    ownerLink.TellCode(id);
 }
 
 void CTavroPopupListBox::SelectPrevious() {
     currentIndex = Clamp32(std::max<int64_t>(int64_t{currentIndex} - 1, 0));
-    Notify(notifyCode);
+    ownerLink.TellCode(id);
 }
 
 bool CTavroPopupListBox::OnSelectionKey(uint32_t message, uintptr_t virtualKey) {
@@ -226,11 +218,6 @@ bool CTavroPopupListBox::OnSelectionKey(uint32_t message, uintptr_t virtualKey) 
 
 const char* CTavroPopupListBox::CurrentText() const {
     return currentIndex >= 0 && currentIndex < items.Count() ? items.Text(currentIndex) : "";
-}
-
-void CTavroPopupListBox::Notify(int32_t code) {
-    if (target)
-        target->OnNotify(id, code);
 }
 
 }  // namespace tavro

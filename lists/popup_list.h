@@ -21,12 +21,6 @@ namespace tavro {
 
 class FONTTEXSET;
 
-// The code the popup gives its scroll bar (the position moved).
-constexpr int32_t kNotifyScrolled = 66;
-// The codes both combos give their popup (a row was chosen) and their arrow button (clicked).
-constexpr int32_t kNotifyRowChosen = 65;
-constexpr int32_t kNotifyButtonClicked = 64;
-
 class CTavroPopupListBox : public CTavroControl {
   public:
     // The rows' height for a font: its registered height, or, for a font registered with a
@@ -49,10 +43,11 @@ class CTavroPopupListBox : public CTavroControl {
     // the mouse captured.
     void SetVisible(int32_t value) override;
     void SetZ(float newZ) override;
-    // From the scroll bar; every one is passed on to the owner as NOTIFY_RELEASE.
-    void OnNotify(int32_t senderId, int32_t code) override;
+    // From the scroll bar (kScrolled when its position moved); every one is passed on to the
+    // owner as kRelease.
+    void OnNotify(int32_t senderId, NotifyCode code) override;
 
-    virtual void SetNotifyTarget(CTavroControl* newTarget, int32_t code);
+    virtual void SetNotifyTarget(CTavroControl* newTarget, NotifyCode code);
     // Appends a copy of text (null adds nothing); the scroll bar's range follows the count.
     virtual void AddItem(const char* text);
     virtual int32_t GetHeight() { return height; }
@@ -93,15 +88,13 @@ class CTavroPopupListBox : public CTavroControl {
     uint32_t highlightColor = 0xC00080FFu;
     uint32_t textColor = 0xC0000000u;
     uint32_t selectedTextColor = 0xC0FFFFFFu;
-    CTavroControl* target = nullptr;  // not owned
-    int32_t notifyCode = 0;
+    OwnerLink ownerLink;  // the owner and the code for a chosen row
     // A left-button press that began in the list; the capture brings its release here.
     PressTracker press{PressTracker::Capture::kWhilePressed};
 
   private:
     void LayoutHighlight();
     void DrawRows();
-    void Notify(int32_t code);
 };
 
 }  // namespace tavro

@@ -7,18 +7,14 @@
 #include "controls/face.h"
 #include "controls/manager.h"
 #include "controls/rect.h"
+#include "controls/text_line.h"
 #include "draw/context.h"
 #include "lists/combo_creation.h"
-#include "text/glyph_walk.h"
 #include "text/text_draw.h"
 
 namespace tavro {
 
 namespace {
-
-// The list a combo opens, as it asks for it (snapped to whole rows by the popup).
-constexpr int32_t kListWidth = 96;
-constexpr int32_t kListHeight = 160;
 
 FONTTEXSET* CurrentFontOf(TavroControlManager& manager) {
     D2TEXTDRAW* text = TextDrawOf(*manager.owner);
@@ -27,20 +23,10 @@ FONTTEXSET* CurrentFontOf(TavroControlManager& manager) {
 
 }  // namespace
 
-CTavroStaticCombox::CTavroStaticCombox(TavroControlManager* manager_)
-    : CTavroControl(manager_),
-      popup(std::make_unique<CTavroPopupListBox>(manager_)),
-      button(std::make_unique<CTavroTriangleButton>(manager_)) {
-    popup->SetNotifyTarget(this, kNotifyRowChosen);
-    button->SetNotifyTarget(this, kNotifyButtonClicked);
-    popup->SetVisible(0);
-    popup->SetSize(kListWidth, kListHeight);
-    popup->SetZ(kZPinned);  // an open list covers every other control
+CTavroStaticCombox::CTavroStaticCombox(TavroControlManager* manager_) : ComboCore(manager_) {
     font = CurrentFontOf(*manager);
 }
 
-// The button and the popup (with its scroll bar) go with the combo; each gives back a capture
-// it holds as it goes, so none is left with a destroyed control.
 CTavroStaticCombox::~CTavroStaticCombox() = default;
 
 CTavroStaticCombox* CreateStaticCombox(TavroControlManager& manager, int32_t id, int32_t x,
@@ -57,13 +43,7 @@ int32_t CTavroStaticCombox::Layout() {
     innerTextRect =
         Rect{Add32(textBoxRect.left, frameWidth), Add32(textBoxRect.top, frameWidth),
              Add32(textBoxRect.right, -frameWidth), Add32(textBoxRect.bottom, -frameWidth)};
-    button->SetPosition(textBoxRect.right, textBoxRect.top);
-    button->SetSize(height, height);
-    // The list hangs under the text box, as wide as the whole combo; its height stays snapped.
-    popup->SetPosition(textBoxRect.left, textBoxRect.bottom);
-    popup->SetSize(width, popup->GetHeight());
-    if (listOpen())
-        rect.bottom = Add32(rect.bottom, popup->GetHeight());  // hit tests cover the open list
+    LayoutParts(textBoxRect);
     return 1;
 }
 
@@ -78,18 +58,13 @@ void CTavroStaticCombox::Draw(float elapsed) {
     if (font) {
         // Only the start of the text shows: it stops at the first glyph that does not end
         // strictly inside the box.
-        const int64_t right = innerTextRect.right;
-        const int64_t cy = (int64_t{innerTextRect.top} + innerTextRect.bottom) / 2;
-        WalkGlyphs(*context.platform().codePage, *font, text.c_str(),
-                   int64_t{innerTextRect.left} + textInset, [&](const GlyphStep& s) {
-                       if (s.pen + s.advance >= right)
-                           return false;
-                       QueueGlyph(*font, *s.glyph, s.pen + s.advance / 2, cy, z, textColor);
-                       return true;
-                   });
+        const TextLine line{int64_t{innerTextRect.left} + textInset, innerTextRect.right,
+                            EdgeGlyph::kDropped,
+                            (int64_t{innerTextRect.top} + innerTextRect.bottom) / 2, z};
+        QueueTextLine(*context.platform().codePage, *font, text.c_str(), line,
+                      [this](const GlyphStep&) { return textColor; });
     }
-    button->Draw(elapsed);
-    popup->Draw(elapsed);
+    DrawParts(elapsed);
 }
 
 int32_t CTavroStaticCombox::OnMouse(uint32_t message, int32_t px, int32_t py, uintptr_t wParam,
@@ -104,21 +79,16 @@ int32_t CTavroStaticCombox::OnMouse(uint32_t message, int32_t px, int32_t py, ui
             OpenList();
         return 0;
     }
-    const MouseMessage m{message, px, py, wParam, lParam};
-    if (OfferToActiveChild(activeChild, m))
-        return 1;
     // The list first, then the button: over either, that part alone decides (a hidden list
     // declines everything, so its area is empty space then).
-    for (CTavroControl* part :
-         {static_cast<CTavroControl*>(popup.get()), static_cast<CTavroControl*>(button.get())}) {
-        switch (OfferToPart(part, &activeChild, m)) {
-            case Offer::kConsumed:
-                return 1;
-            case Offer::kDeclined:
-                return 0;
-            case Offer::kMissed:
-                break;
-        }
+    switch (RouteToChildren(&activeChild, {popup.get(), button.get()},
+                            MouseMessage{message, px, py, wParam, lParam}, Declined::kEndsSearch)) {
+        case Offer::kConsumed:
+            return 1;
+        case Offer::kDeclined:
+            return 0;
+        case Offer::kMissed:
+            break;
     }
     if (message == kWmLButtonDown && HitTest(px, py)) {
         manager->SetActiveControl(this);
@@ -128,52 +98,15 @@ int32_t CTavroStaticCombox::OnMouse(uint32_t message, int32_t px, int32_t py, ui
     return 0;
 }
 
-int32_t CTavroStaticCombox::OnKey(uint32_t message, uintptr_t wParam, intptr_t) {
-    // Up and Down: the popup tells us the new row, so the text changes at once.
-    if (popup->OnSelectionKey(message, wParam))
-        return 1;
-    if (message != kWmKeyDown || wParam != CTavroPopupListBox::kVkEscape || !listOpen())
-        return 0;  // Escape with the list closed is the host's
-    CloseList();
-    return 1;
-}
-
-void CTavroStaticCombox::OnNotify(int32_t, int32_t code) {
-    switch (code) {
-        case kNotifyRowChosen:
-            SetText(popup->CurrentText());
-            CloseList();
-            return;
-        case kNotifyButtonClicked:
-            OpenList();
-            return;
-        case kNotifyRelease:
-            activeChild = nullptr;
-            return;
-        case kNotifyPress:
-            // A press on the button or the list focuses the combo.
-            if (manager->active != this)
-                manager->SetActiveControl(this);
-            return;
-        default:
-            return;
-    }
+void CTavroStaticCombox::OnNotify(int32_t, NotifyCode code) {
+    if (code == NotifyCode::kRowChosen)
+        SetText(popup->CurrentText());
+    OnPartNotify(code);
 }
 
 void CTavroStaticCombox::OnFocusLost() {
-    EndPresses();
-    CloseList();
-    CTavroControl::OnFocusLost();
-}
-
-void CTavroStaticCombox::EndPresses() {
     press.Cancel(*this);
-    if (button->press.tracking) {
-        button->press.Cancel(*button);
-        button->Layout();
-    }
-    if (activeChild == button.get())
-        activeChild = nullptr;
+    ComboCore::OnFocusLost();
 }
 
 int32_t CTavroStaticCombox::HandleCommand(int32_t code, intptr_t value) {
@@ -194,18 +127,6 @@ int32_t CTavroStaticCombox::HandleCommand(int32_t code, intptr_t value) {
         default:
             return CTavroControl::HandleCommand(code, value);
     }
-}
-
-void CTavroStaticCombox::OpenList() {
-    popup->SetVisible(1);
-    Layout();
-}
-
-void CTavroStaticCombox::CloseList() {
-    popup->SetVisible(0);  // ends a press on the list, giving its capture back
-    if (activeChild == popup.get())
-        activeChild = nullptr;
-    Layout();
 }
 
 void CTavroStaticCombox::SetText(const char* newText) {

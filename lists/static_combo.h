@@ -5,19 +5,17 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "controls/buttons.h"
 #include "controls/control.h"
 #include "controls/press.h"
-#include "lists/popup_list.h"
+#include "lists/combo_core.h"
 
 namespace tavro {
 
 class FONTTEXSET;
 
-class CTavroStaticCombox : public CTavroControl {
+class CTavroStaticCombox : public ComboCore<CTavroControl> {
   public:
     explicit CTavroStaticCombox(TavroControlManager* manager);
     ~CTavroStaticCombox() override;
@@ -26,31 +24,24 @@ class CTavroStaticCombox : public CTavroControl {
     // is open, rect reaches down to its bottom edge.
     int32_t Layout() override;
     void Draw(float elapsed) override;
-    int32_t OnKey(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     int32_t OnMouse(uint32_t message, int32_t x, int32_t y, uintptr_t wParam,
                     intptr_t lParam) override;
     int32_t CanFocus() override { return enabled && visible ? 1 : 0; }
-    // Closes the list and ends any press on the combo: a control without the focus keeps no
-    // capture.
+    // Ends a press on the text box, then as the combo core (the button's press ended, the list
+    // closed): a control without the focus keeps no capture.
     void OnFocusLost() override;
-    void OnNotify(int32_t senderId, int32_t code) override;
+    // A chosen row's item becomes the text; the rest as the combo core.
+    void OnNotify(int32_t senderId, NotifyCode code) override;
     // CMD_SET_TEXT, CMD_GET_TEXT_LENGTH and CMD_GET_TEXT; a null value for either text command is
     // refused (kSendFailed) with nothing read or written.
     int32_t HandleCommand(int32_t code, intptr_t value) override;
 
-    virtual void OpenList();
-    virtual void CloseList();
     // A copy of text (null is the empty text) replaces the shown text; the old one stays if the
     // copy cannot be made.
     virtual void SetText(const char* text);
     virtual const char* GetText() { return text.c_str(); }
     virtual void AddItem(const char* item);
 
-    bool listOpen() const { return popup->IsVisible() != 0; }
-
-    CTavroControl* activeChild = nullptr;  // the popup or the button, after its press
-    std::unique_ptr<CTavroPopupListBox> popup;
-    std::unique_ptr<CTavroTriangleButton> button;
     // A press on the text box; it holds the capture, so the release comes here wherever it is.
     PressTracker press{PressTracker::Capture::kWhilePressed};
     int32_t frameWidth = 2;
@@ -63,9 +54,6 @@ class CTavroStaticCombox : public CTavroControl {
     uint32_t frameColor = 0xC0808080u;
     uint32_t focusFaceColor = 0xC08080FFu;
     uint32_t textColor = 0xFF000000u;
-
-  private:
-    void EndPresses();
 };
 
 // The answer to a text command whose value is null.

@@ -16,6 +16,7 @@
 #include "draw/context.h"
 #include "include/tavro.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/support/control_fixture.h"
 #include "tests/support/host_window.h"
 #include "tests/support/quads.h"
 #include "text/text_draw.h"
@@ -30,53 +31,19 @@ using tavro::Rect;
 using tavro::test::DrawnQuad;
 using tavro::test::Fill;
 using tavro::test::Fills;
-using tavro::test::MouseAt;
 using tavro::test::Textured;
 
-// Hears an arrow button.
-class Owner : public tavro::CTavroControl {
-  public:
-    using CTavroControl::CTavroControl;
-    void OnNotify(int32_t sender, int32_t code) override { heard.emplace_back(sender, code); }
-    std::vector<std::pair<int32_t, int32_t>> heard;
-};
-
-class ButtonTest : public ::testing::Test {
+// A 15 px font, with text metrics that give it a 15 px cell.
+class ButtonTest : public tavro::test::ControlFixture {
   protected:
-    void SetUp() override {
-        window = tavro::test::NewHostWindow(*fake);
-        DxInit(static_cast<HWND>(window), 640, 480, 0);
+    ButtonTest() {
+        fontHeight = 15;
         fake->fonts.metrics = tavro::TextMetrics{15, 12, 3, 0, 0, 6, 14};
-        DxSetFont("face", 15, 0);
     }
-    void TearDown() override { DxCoda(); }
 
-    tavro::TavroControlManager* Manager() {
-        return tavro::ControlManagerOf(*tavro::CurrentContext());
-    }
     CTavroTextButton* Button(int id) {
         return static_cast<CTavroTextButton*>(Manager()->FindControl(id));
     }
-    intptr_t Send(uint32_t message, int x, int y) {
-        return fake->windows.Send(window, message, 0, MouseAt(x, y));
-    }
-
-    // Draws a frame (draw queues the host's part) and returns every quad the device drew.
-    template <typename Draw>
-    std::vector<DrawnQuad> Frame(Draw draw) {
-        tavro::fake::FakeDevice& device = *fake->graphics.lastDevice;
-        const size_t first = device.draws.size();
-        DxStartDraw(0, 0, 0);
-        draw();
-        DxEndDraw();
-        return tavro::test::QuadsDrawn(device, first);
-    }
-    std::vector<DrawnQuad> Frame() {
-        return Frame([] {});
-    }
-
-    tavro::fake::ScopedFakePlatform fake;
-    tavro::WindowHandle window = nullptr;
 };
 
 TEST_F(ButtonTest, TextButtonDrawsShadowBevelFaceAndCentredCaptionInItsLayers) {
@@ -276,16 +243,16 @@ TEST_F(ButtonTest, ArrowThatCouldNotBeQueuedBendsNoOtherQuad) {
 }
 
 TEST_F(ButtonTest, ArrowNotifiesPressReleaseThenClickAndHoldsTheCapture) {
-    Owner owner(Manager());
+    tavro::test::NotifyRecorder owner(Manager());
     auto* t = static_cast<CTavroTriangleButton*>(
         Manager()->AddControl(std::make_unique<CTavroTriangleButton>(Manager())));
     t->SetSize(20, 20);
     t->SetPosition(100, 100);
     t->id = 9;
-    t->SetNotifyTarget(&owner, 64);
+    t->SetNotifyTarget(&owner, tavro::NotifyCode::kButtonClicked);
     EXPECT_EQ(t->owned, 1);
 
-    using Heard = std::vector<std::pair<int32_t, int32_t>>;
+    using tavro::test::Heard;
     EXPECT_EQ(Send(tavro::kWmLButtonDown, 105, 105), 0);
     EXPECT_EQ(owner.heard, Heard({{9, 16}}));
     EXPECT_EQ(fake->windows.capture, window);

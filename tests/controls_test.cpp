@@ -12,6 +12,7 @@
 #include "draw/context.h"
 #include "include/tavro.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/support/control_fixture.h"
 #include "tests/support/host_window.h"
 
 namespace {
@@ -64,17 +65,11 @@ class Probe : public CTavroControl {
     float lastElapsed = -1;
 };
 
-class ManagerTest : public ::testing::Test {
+// No font: the manager on its own.
+class ManagerTest : public tavro::test::ControlFixture {
   protected:
-    void SetUp() override {
-        tavro::test::ClearHostMessages();
-        window = tavro::test::NewHostWindow(*fake);
-        fake->clock.now = 1000;
-        DxInit(static_cast<HWND>(window), 640, 480, 0);
-    }
-    void TearDown() override { DxCoda(); }
+    ManagerTest() { fontHeight = kNoFont; }
 
-    TavroControlManager* Manager() { return tavro::ControlManagerOf(*tavro::CurrentContext()); }
     // A probe at (x, y) of w x h, appended to the manager's list.
     Probe* Add(const char* name, int x, int y, int w, int h, int id = 0) {
         Probe* p = Manager()->AddControl(std::make_unique<Probe>(Manager(), name, &log));
@@ -83,12 +78,7 @@ class ManagerTest : public ::testing::Test {
         p->SetPosition(x, y);
         return p;
     }
-    intptr_t Send(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-        return fake->windows.Send(window, message, wParam, lParam);
-    }
 
-    tavro::fake::ScopedFakePlatform fake;
-    tavro::WindowHandle window = nullptr;
     V log;
 };
 
@@ -118,7 +108,7 @@ TEST_F(ManagerTest, InitCodaInitOnOneWindowHooksTheHostProcedureAgain) {
     ASSERT_NE(tavro::HookedWindowList(), nullptr);
     EXPECT_EQ(tavro::HookedWindowList()->next, nullptr);
 
-    EXPECT_EQ(Send(0x0400, 1, 2), tavro::test::kHostResult);
+    EXPECT_EQ(SendRaw(0x0400, 1, 2), tavro::test::kHostResult);
     ASSERT_EQ(host_received.size(), 1u);
     EXPECT_EQ(DxControlGetActiveID(), 0);
 }
@@ -134,7 +124,7 @@ TEST_F(ManagerTest, MessageForAnUnhookedWindowGoesToDefWindowProc) {
 TEST_F(ManagerTest, UnconsumedMessagesReachTheHostUnchangedAfterTheFocusedControl) {
     Probe* a = Add("a", 0, 0, 10, 10);
     // Nothing focused: straight to the host, result passed back.
-    EXPECT_EQ(Send(0x0102, 'x', 0x1234), tavro::test::kHostResult);
+    EXPECT_EQ(SendRaw(0x0102, 'x', 0x1234), tavro::test::kHostResult);
     ASSERT_EQ(host_received.size(), 1u);
     EXPECT_EQ(host_received[0].message, 0x0102u);
     EXPECT_EQ(host_received[0].wParam, static_cast<uintptr_t>('x'));
@@ -142,15 +132,15 @@ TEST_F(ManagerTest, UnconsumedMessagesReachTheHostUnchangedAfterTheFocusedContro
 
     Manager()->SetActiveControl(a);
     log.clear();
-    EXPECT_EQ(Send(0x0102, 'y', 0), tavro::test::kHostResult);
+    EXPECT_EQ(SendRaw(0x0102, 'y', 0), tavro::test::kHostResult);
     EXPECT_EQ(log, V({"a.OnMessage(258)"}));
     a->consumeMessage = 1;
-    EXPECT_EQ(Send(0x0102, 'z', 0), 0);
+    EXPECT_EQ(SendRaw(0x0102, 'z', 0), 0);
     EXPECT_EQ(host_received.size(), 2u);
     // A disabled focused control is not offered the leftovers.
     a->enabled = 0;
     log.clear();
-    EXPECT_EQ(Send(0x0102, 'w', 0), tavro::test::kHostResult);
+    EXPECT_EQ(SendRaw(0x0102, 'w', 0), tavro::test::kHostResult);
     EXPECT_TRUE(log.empty());
 }
 
@@ -160,12 +150,12 @@ TEST_F(ManagerTest, KeysGoToTheEnabledFocusedControlAndAreSwallowedDuringACaptur
     Manager()->SetActiveControl(a);
     log.clear();
     a->consumeKey = 1;
-    EXPECT_EQ(Send(tavro::kWmKeyDown, 13, 0), 0);
+    EXPECT_EQ(SendRaw(tavro::kWmKeyDown, 13, 0), 0);
     EXPECT_EQ(log, V({"a.OnKey(256)"}));
 
     a->consumeKey = 0;
     log.clear();
-    EXPECT_EQ(Send(tavro::kWmSysKeyUp, 13, 0), tavro::test::kHostResult);
+    EXPECT_EQ(SendRaw(tavro::kWmSysKeyUp, 13, 0), tavro::test::kHostResult);
     EXPECT_EQ(log, V({"a.OnKey(261)", "a.OnMessage(261)"}));
 
     Manager()->SetCaptureControl(b);
@@ -173,7 +163,7 @@ TEST_F(ManagerTest, KeysGoToTheEnabledFocusedControlAndAreSwallowedDuringACaptur
     host_received.clear();
     for (uint32_t key :
          {tavro::kWmKeyDown, tavro::kWmKeyUp, tavro::kWmSysKeyDown, tavro::kWmSysKeyUp})
-        EXPECT_EQ(Send(key, 13, 0), 0);
+        EXPECT_EQ(SendRaw(key, 13, 0), 0);
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(host_received.empty());
 }
@@ -184,8 +174,8 @@ TEST_F(ManagerTest, MouseGoesToTheCaptureAloneWherevertThePointerIs) {
     Manager()->SetActiveControl(a);
     Manager()->SetCaptureControl(b);
     log.clear();
-    EXPECT_EQ(Send(tavro::kWmMouseMove, 0, MouseAt(5, 5)), 0);
-    EXPECT_EQ(Send(tavro::kWmLButtonDown, 0, MouseAt(300, 300)), 0);
+    EXPECT_EQ(Send(tavro::kWmMouseMove, 5, 5), 0);
+    EXPECT_EQ(Send(tavro::kWmLButtonDown, 300, 300), 0);
     EXPECT_EQ(log, V({"b.OnMouse(512,5,5)", "b.OnMouse(513,300,300)"}));
     EXPECT_TRUE(host_received.empty());
     EXPECT_EQ(Manager()->active, a);
@@ -199,18 +189,18 @@ TEST_F(ManagerTest, FocusedControlSeesTheMouseFirstThenTheFirstEnabledControlUnd
     log.clear();
 
     // The focused control declines; the first control under the point is a, the older one.
-    EXPECT_EQ(Send(tavro::kWmMouseMove, 0, MouseAt(60, 60)), tavro::test::kHostResult);
+    EXPECT_EQ(Send(tavro::kWmMouseMove, 60, 60), tavro::test::kHostResult);
     EXPECT_EQ(log, V({"f.OnMouse(512,60,60)", "a.OnMouse(512,60,60)", "f.OnMessage(512)"}));
 
     a->consumeMouse = 1;
     log.clear();
-    EXPECT_EQ(Send(tavro::kWmLButtonDown, 0, MouseAt(60, 60)), 0);
+    EXPECT_EQ(Send(tavro::kWmLButtonDown, 60, 60), 0);
     EXPECT_EQ(log, V({"f.OnMouse(513,60,60)", "a.OnMouse(513,60,60)"}));
 
     // A disabled control under the point is passed over, and a press there clears the focus.
     a->enabled = 0;
     log.clear();
-    EXPECT_EQ(Send(tavro::kWmLButtonDown, 0, MouseAt(60, 60)), tavro::test::kHostResult);
+    EXPECT_EQ(Send(tavro::kWmLButtonDown, 60, 60), tavro::test::kHostResult);
     EXPECT_EQ(log, V({"f.OnMouse(513,60,60)", "f.Lost"}));
     EXPECT_EQ(Manager()->active, nullptr);
 
@@ -218,7 +208,7 @@ TEST_F(ManagerTest, FocusedControlSeesTheMouseFirstThenTheFirstEnabledControlUnd
     Manager()->SetActiveControl(b);
     b->consumeMouse = 1;
     log.clear();
-    EXPECT_EQ(Send(tavro::kWmRButtonDown, 0, MouseAt(120, 120)), 0);
+    EXPECT_EQ(Send(tavro::kWmRButtonDown, 120, 120), 0);
     EXPECT_EQ(log, V({"b.OnMouse(516,120,120)"}));
 }
 
@@ -236,14 +226,14 @@ TEST_F(ManagerTest, OnlyPressesOnEmptySpaceClearTheFocus) {
     for (const Case& c : cases) {
         Manager()->SetActiveControl(f);
         host_received.clear();
-        Send(c.message, 0, MouseAt(200, 200));
+        Send(c.message, 200, 200);
         EXPECT_EQ(Manager()->active == nullptr, c.clears) << std::hex << c.message;
         ASSERT_EQ(host_received.size(), 1u) << std::hex << c.message;
         EXPECT_EQ(host_received[0].lParam, MouseAt(200, 200));
     }
     // A press on the focused control itself, which declines it, also counts as empty space.
     Manager()->SetActiveControl(f);
-    Send(tavro::kWmLButtonDown, 0, MouseAt(5, 5));
+    Send(tavro::kWmLButtonDown, 5, 5);
     EXPECT_EQ(Manager()->active, nullptr);
 }
 
@@ -252,10 +242,10 @@ TEST_F(ManagerTest, PositionsAreSignExtendedScaledAndTheWheelIsConvertedFromTheS
     // Client area twice the logical size: client (200, 100) is logical (100, 50).
     fake->windows.State(window).clientWidth = 1280;
     fake->windows.State(window).clientHeight = 960;
-    Send(tavro::kWmLButtonDown, 0, MouseAt(200, 100));
-    Send(tavro::kWmMouseMove, 0, MouseAt(-6, -3));
+    Send(tavro::kWmLButtonDown, 200, 100);
+    Send(tavro::kWmMouseMove, -6, -3);
     // The wheel's point is on the screen: the fake window's client origin is (103, 76).
-    Send(tavro::kWmMouseWheel, 0, MouseAt(103 + 200, 76 + 100));
+    Send(tavro::kWmMouseWheel, 103 + 200, 76 + 100);
     EXPECT_EQ(log, V({"a.OnMouse(513,100,50)", "a.OnMouse(512,-3,-1)", "a.OnMouse(522,100,50)"}));
 }
 
@@ -263,7 +253,7 @@ TEST_F(ManagerTest, ZeroSizedClientAreaLeavesThePointUnscaled) {
     Add("a", 0, 0, 100, 100);
     fake->windows.State(window).clientWidth = 0;
     fake->windows.State(window).clientHeight = 0;
-    Send(tavro::kWmMouseMove, 0, MouseAt(7, 9));
+    Send(tavro::kWmMouseMove, 7, 9);
     EXPECT_EQ(log, V({"a.OnMouse(512,7,9)"}));
 }
 
@@ -336,7 +326,7 @@ TEST_F(ManagerTest, SendHandleFindsTheOldestWithTheIdAndDestroysSafely) {
     EXPECT_EQ(fake->windows.calls, V({"ReleaseCapture"}));
     EXPECT_EQ(fake->windows.capture, nullptr);
     EXPECT_EQ(Manager()->captured, nullptr);
-    EXPECT_EQ(Send(tavro::kWmMouseMove, 0, MouseAt(5, 5)), tavro::test::kHostResult);
+    EXPECT_EQ(Send(tavro::kWmMouseMove, 5, 5), tavro::test::kHostResult);
     EXPECT_EQ(DxControlSendHandle(7, TAVRO_CMD_DESTROY, 0), 3);
     EXPECT_TRUE(Manager()->controls.empty());
 }
@@ -401,7 +391,8 @@ TEST_F(ManagerTest, ControlExportsWithoutAContextReportAndFail) {
 }
 
 // A composite's parts: the active child first, then the parts under the point in order; a part
-// that declines does not end the search, and the one that consumes becomes the active child.
+// that declines does not end the search (unless the composite's rule says so), and the one that
+// consumes becomes the active child.
 TEST_F(ManagerTest, CompositesRouteToTheActiveChildThenToThePartUnderThePoint) {
     Probe first(Manager(), "first", &log), second(Manager(), "second", &log);
     for (Probe* p : {&first, &second}) {
@@ -409,24 +400,39 @@ TEST_F(ManagerTest, CompositesRouteToTheActiveChildThenToThePartUnderThePoint) {
         p->SetPosition(0, 0);
     }
     tavro::CTavroControl* active = nullptr;
+    const auto route = [&](const tavro::MouseMessage& m) {
+        return tavro::RouteToChildren(&active, {&first, &second}, m,
+                                      tavro::Declined::kSearchGoesOn) == tavro::Offer::kConsumed;
+    };
     const tavro::MouseMessage down{tavro::kWmLButtonDown, 5, 5, 0, 0};
     second.consumeMouse = 1;
-    EXPECT_TRUE(tavro::RouteToChildren(&active, {&first, &second}, down));
+    EXPECT_TRUE(route(down));
     EXPECT_EQ(active, &second);
     EXPECT_EQ(log, V({"first.OnMouse(513,5,5)", "second.OnMouse(513,5,5)"}));
 
     log.clear();
     const tavro::MouseMessage away{tavro::kWmMouseMove, 50, 50, 0, 0};
-    EXPECT_TRUE(tavro::RouteToChildren(&active, {&first, &second}, away));
+    EXPECT_TRUE(route(away));
     EXPECT_EQ(log, V({"second.OnMouse(512,50,50)"}));  // the active child, wherever the point
 
     log.clear();
     second.consumeMouse = 0;
-    EXPECT_FALSE(tavro::RouteToChildren(&active, {&first, &second}, away));
+    EXPECT_FALSE(route(away));
     EXPECT_EQ(log, V({"second.OnMouse(512,50,50)"}));  // nothing under (50, 50)
     EXPECT_EQ(tavro::OfferToPart(&first, &active, away), tavro::Offer::kMissed);
     EXPECT_EQ(tavro::OfferToPart(&first, &active, down), tavro::Offer::kDeclined);
     EXPECT_EQ(active, &second);
+
+    // Where the part under the point decides alone, its refusal is the answer: the second part
+    // is not asked, and the active child stays.
+    log.clear();
+    second.consumeMouse = 1;
+    EXPECT_EQ(tavro::OfferToParts({&first, &second}, &active, down, tavro::Declined::kEndsSearch),
+              tavro::Offer::kDeclined);
+    EXPECT_EQ(log, V({"first.OnMouse(513,5,5)"}));
+    EXPECT_EQ(active, &second);
+    EXPECT_EQ(tavro::OfferToParts({&second, &first}, &active, away, tavro::Declined::kEndsSearch),
+              tavro::Offer::kMissed);
 }
 
 }  // namespace

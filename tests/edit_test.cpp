@@ -13,6 +13,7 @@
 #include "edit/ime_edit.h"
 #include "include/tavro.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/support/control_fixture.h"
 #include "tests/support/geometry.h"
 #include "tests/support/host_window.h"
 #include "tests/support/quads.h"
@@ -26,7 +27,6 @@ using tavro::test::DrawnQuad;
 using tavro::test::Fill;
 using tavro::test::Fills;
 using tavro::test::HostMessages;
-using tavro::test::MouseAt;
 using tavro::test::Textured;
 
 constexpr int kId = 5;
@@ -37,64 +37,29 @@ const std::string kA = "\x82\xa0";
 // A 640 x 480 context over a host window, a font of height 16 (one-byte characters 8 pixels
 // wide, two-byte ones 16, cells 16 high) and an edit box at (10, 20), 100 x 24: its text area is
 // (14, 22) to (106, 42), 92 pixels, eleven one-byte characters.
-class EditTest : public ::testing::Test {
+class EditTest : public tavro::test::ControlFixture {
   protected:
     void SetUp() override {
-        tavro::test::ClearHostMessages();
-        window = tavro::test::NewHostWindow(*fake);
-        fake->clock.now = 1000;
-        DxInit(static_cast<HWND>(window), 640, 480, 0);
-        DxSetFont("face", 16, 0);
+        ControlFixture::SetUp();
         ASSERT_NE(DxControlCreateEdit(kId, 10, 20, 100, 24, 1), nullptr);
     }
-    void TearDown() override { DxCoda(); }
 
-    tavro::TavroControlManager* Manager() {
-        return tavro::ControlManagerOf(*tavro::CurrentContext());
-    }
     CTavroIMEAssistEditControl* Edit(int id = kId) {
         return static_cast<CTavroIMEAssistEditControl*>(Manager()->FindControl(id));
     }
     void Focus() { ASSERT_EQ(DxControlSetActiveID(kId), 1); }
-    intptr_t Send(uint32_t message, uintptr_t wParam, intptr_t lParam = 0) {
-        return fake->windows.Send(window, message, wParam, lParam);
-    }
-    intptr_t Char(uint8_t c) { return Send(tavro::kWmChar, c); }
-    void Type(const std::string& text) {
-        for (char c : text)
-            Char(static_cast<uint8_t>(c));
-    }
-    intptr_t Key(int vk) { return Send(tavro::kWmKeyDown, static_cast<uintptr_t>(vk)); }
     // A key with Shift or Ctrl held, as GetKeyState reports it.
     intptr_t KeyWith(int modifier, int vk) {
         fake->windows.keyStates[modifier] = -128;
-        const intptr_t r = Key(vk);
+        const intptr_t r = Key(static_cast<uintptr_t>(vk));
         fake->windows.keyStates[modifier] = 0;
         return r;
     }
-    intptr_t Mouse(uint32_t message, int x, int y) { return Send(message, 0, MouseAt(x, y)); }
-    std::string Text(int id = kId) {
-        const int n = DxControlSendHandle(id, TAVRO_CMD_GET_TEXT_LENGTH, 0);
-        std::string text(static_cast<size_t>(n) + 1, '?');
-        EXPECT_EQ(DxControlSendHandle(id, TAVRO_CMD_GET_TEXT, reinterpret_cast<intptr_t>(&text[0])),
-                  0);
-        EXPECT_EQ(text.back(), '\0');
-        text.pop_back();
-        return text;
-    }
+    std::string Text(int id = kId) { return TextOf(id); }
     void SetText(const std::string& text) {
         ASSERT_EQ(
             DxControlSendHandle(kId, TAVRO_CMD_SET_TEXT, reinterpret_cast<intptr_t>(text.c_str())),
             0);
-    }
-    // Draws a frame `ms` milliseconds after the previous one and returns its quads.
-    std::vector<DrawnQuad> Frame(uint32_t ms = 0) {
-        fake->clock.now += ms;
-        tavro::fake::FakeDevice& device = *fake->graphics.lastDevice;
-        const size_t first = device.draws.size();
-        DxStartDraw(0, 0, 0);
-        DxEndDraw();
-        return tavro::test::QuadsDrawn(device, first);
     }
     // The caret quads of a frame (the only ones in the caret colour at the caret's depth).
     static std::vector<Fill> Carets(const std::vector<DrawnQuad>& quads, float z) {
@@ -105,16 +70,6 @@ class EditTest : public ::testing::Test {
         }
         return carets;
     }
-    bool Reached(uint32_t message) {
-        for (const tavro::test::HostMessage& m : HostMessages()) {
-            if (m.message == message)
-                return true;
-        }
-        return false;
-    }
-
-    tavro::fake::ScopedFakePlatform fake;
-    tavro::WindowHandle window = nullptr;
 };
 
 TEST_F(EditTest, LayoutInsetsFrameAndText) {
@@ -140,7 +95,7 @@ TEST_F(EditTest, NewBoxIsATranslucentWhiteBoxInAGreyFrameAndFocusShowsTheCaret) 
 
     Focus();
     const float zf = 0.4f;
-    const std::vector<DrawnQuad> focused = Frame(16);
+    const std::vector<DrawnQuad> focused = FrameAfter(16);
     // The caret: 2 pixels wide at the text area's left, the font's height centred in it.
     EXPECT_EQ(Carets(focused, zf), (std::vector<Fill>{{14, 24, 16, 40, zf + 0.014f, 0xFF000000u}}));
     EXPECT_EQ(Fills(focused).size(), 6u);
@@ -151,17 +106,17 @@ TEST_F(EditTest, CaretBlinksOnceASecondAndRestartsVisible) {
     // Frames 125 ms apart: shown for the first half of each second, then hidden.
     const bool pattern[] = {true, true, true, true, true, false, false, false, true, true};
     for (size_t i = 0; i < sizeof pattern; ++i)
-        EXPECT_EQ(Carets(Frame(125), 0.4f).size(), pattern[i] ? 1u : 0u) << i;
+        EXPECT_EQ(Carets(FrameAfter(125), 0.4f).size(), pattern[i] ? 1u : 0u) << i;
     // Hidden now; typing restarts the clock, so the next frame shows the caret again.
     for (int i = 0; i < 3; ++i)
-        Frame(125);
-    EXPECT_TRUE(Carets(Frame(125), 0.4f).empty());
+        FrameAfter(125);
+    EXPECT_TRUE(Carets(FrameAfter(125), 0.4f).empty());
     Char('a');
-    EXPECT_EQ(Carets(Frame(125), 0.4f).size(), 1u);
+    EXPECT_EQ(Carets(FrameAfter(125), 0.4f).size(), 1u);
     // Unfocused there is no caret, however the clock stands.
     DxControlSetActiveID(999);
     for (int i = 0; i < 8; ++i)
-        EXPECT_TRUE(Carets(Frame(125), 0.6f).empty());
+        EXPECT_TRUE(Carets(FrameAfter(125), 0.6f).empty());
 }
 
 TEST_F(EditTest, TypingThenShiftHomeSelectsAndTypingReplaces) {
@@ -241,7 +196,7 @@ TEST_F(EditTest, KeyTable) {
     EXPECT_EQ(Text(), "");
     // Backspace at 0 does nothing and is consumed.
     EXPECT_EQ(Char(0x08), 0);
-    EXPECT_FALSE(Reached(tavro::kWmChar));
+    EXPECT_FALSE(HostGot(tavro::kWmChar));
 }
 
 TEST_F(EditTest, CharacterTable) {
@@ -256,7 +211,7 @@ TEST_F(EditTest, CharacterTable) {
     for (const Case& c : cases) {
         HostMessages().clear();
         Char(c.c);
-        EXPECT_EQ(Reached(tavro::kWmChar), !c.consumed) << int{c.c};
+        EXPECT_EQ(HostGot(tavro::kWmChar) > 0, !c.consumed) << int{c.c};
         EXPECT_EQ(Text(), "") << int{c.c};  // none of them types anything
     }
     // 0x1E up to 0xFF are typed.
@@ -283,15 +238,15 @@ TEST_F(EditTest, FocusedBoxKeepsKeyMessagesFromTheHost) {
     for (uint32_t message : {tavro::kWmKeyDown, tavro::kWmKeyUp}) {
         for (int vk : {0x09, 0x1B, 0x2D, 0x41, 0x70}) {
             HostMessages().clear();
-            EXPECT_EQ(Send(message, static_cast<uintptr_t>(vk)), 0);
+            EXPECT_EQ(SendRaw(message, static_cast<uintptr_t>(vk)), 0);
             EXPECT_TRUE(HostMessages().empty()) << message << " " << vk;
         }
     }
     // System keys pass.
-    EXPECT_EQ(Send(tavro::kWmSysKeyDown, 0x12), tavro::test::kHostResult);
+    EXPECT_EQ(SendRaw(tavro::kWmSysKeyDown, 0x12), tavro::test::kHostResult);
     // After a click elsewhere the focus is gone and keys reach the host.
-    Mouse(tavro::kWmLButtonDown, 400, 400);
-    Mouse(tavro::kWmLButtonUp, 400, 400);
+    Send(tavro::kWmLButtonDown, 400, 400);
+    Send(tavro::kWmLButtonUp, 400, 400);
     EXPECT_EQ(DxControlGetActiveID(), 0);
     EXPECT_EQ(Key(0x41), tavro::test::kHostResult);
     EXPECT_EQ(Char('a'), tavro::test::kHostResult);
@@ -417,57 +372,57 @@ TEST_F(EditTest, ClickPlacesTheCaretBetweenCharacters) {
     SetText("abcdefgh");
     // Offsets from the text area's left edge (x 14): 0 to 7 give 0, 8 to 15 give 1, ...
     for (int offset = -3; offset < 60; ++offset) {
-        Mouse(tavro::kWmLButtonDown, 14 + offset, 30);
-        Mouse(tavro::kWmLButtonUp, 14 + offset, 30);
+        Send(tavro::kWmLButtonDown, 14 + offset, 30);
+        Send(tavro::kWmLButtonUp, 14 + offset, 30);
         const int expected = offset < 8 ? 0 : (offset < 60 ? offset / 8 : 8);
         EXPECT_EQ(Edit()->caret, expected) << offset;
         EXPECT_EQ(Edit()->anchor, Edit()->caret) << offset;
     }
     EXPECT_EQ(DxControlGetActiveID(), kId);
     // Shift+click extends from the anchor.
-    Mouse(tavro::kWmLButtonDown, 14 + 8, 30);
-    Mouse(tavro::kWmLButtonUp, 14 + 8, 30);
+    Send(tavro::kWmLButtonDown, 14 + 8, 30);
+    Send(tavro::kWmLButtonUp, 14 + 8, 30);
     fake->windows.keyStates[kShift] = -128;
-    Mouse(tavro::kWmLButtonDown, 14 + 40, 30);
+    Send(tavro::kWmLButtonDown, 14 + 40, 30);
     fake->windows.keyStates[kShift] = 0;
-    Mouse(tavro::kWmLButtonUp, 14 + 40, 30);
+    Send(tavro::kWmLButtonUp, 14 + 40, 30);
     EXPECT_EQ(Edit()->anchor, 1);
     EXPECT_EQ(Edit()->caret, 5);
 }
 
 TEST_F(EditTest, DragSelectsWithTheCaptureAndGivesItBack) {
     SetText("abcdefgh");
-    Mouse(tavro::kWmLButtonDown, 14 + 8, 30);
+    Send(tavro::kWmLButtonDown, 14 + 8, 30);
     EXPECT_EQ(Manager()->captured, Edit());
     EXPECT_EQ(fake->windows.capture, window);
     // Outside the box too: the capture brings the moves here.
-    Mouse(tavro::kWmMouseMove, 14 + 33, 300);
+    Send(tavro::kWmMouseMove, 14 + 33, 300);
     EXPECT_EQ(Edit()->anchor, 1);
     EXPECT_EQ(Edit()->caret, 4);
     // Keys are swallowed while the capture is held.
     HostMessages().clear();
     Key(0x41);
     EXPECT_TRUE(HostMessages().empty());
-    Mouse(tavro::kWmLButtonUp, 14 + 33, 300);
+    Send(tavro::kWmLButtonUp, 14 + 33, 300);
     EXPECT_EQ(Manager()->captured, nullptr);
     EXPECT_EQ(fake->windows.capture, nullptr);
     EXPECT_EQ(Edit()->dragging, 0);
     // Moves after the release change nothing.
-    Mouse(tavro::kWmMouseMove, 14 + 60, 30);
+    Send(tavro::kWmMouseMove, 14 + 60, 30);
     EXPECT_EQ(Edit()->caret, 4);
 }
 
 TEST_F(EditTest, DoubleClickSelectsTheCharacterUnderThePointer) {
     SetText("abcdefgh");
     for (int offset : {0, 7, 8, 15, 16, 31, 56, 63}) {
-        Send(tavro::kWmLButtonDblClk, 0, MouseAt(14 + offset, 30));
+        Send(tavro::kWmLButtonDblClk, 14 + offset, 30);
         EXPECT_EQ(Edit()->anchor, offset / 8) << offset;
         EXPECT_EQ(Edit()->caret, offset / 8 + 1) << offset;
         EXPECT_EQ(Manager()->captured, nullptr);
     }
     // A two-byte character is selected whole.
     SetText("ab" + kA);
-    Send(tavro::kWmLButtonDblClk, 0, MouseAt(14 + 20, 30));
+    Send(tavro::kWmLButtonDblClk, 14 + 20, 30);
     EXPECT_EQ(Edit()->anchor, 2);
     EXPECT_EQ(Edit()->caret, 4);
 }
@@ -512,7 +467,7 @@ TEST_F(EditTest, SelectionIsHighlightedWithItsTextInTheSelectedColour) {
     Type("abcd");
     KeyWith(kShift, 0x25);
     KeyWith(kShift, 0x25);  // "cd" selected, caret 2
-    const std::vector<DrawnQuad> quads = Frame(16);
+    const std::vector<DrawnQuad> quads = FrameAfter(16);
     const float z = 0.4f;
     const uint32_t back = 0xC0FFFFFFu;
     std::vector<Fill> expected = {{10, 20, 110, 22, z + 0.02f, 0xC0C0C0C0u},
@@ -538,7 +493,7 @@ TEST_F(EditTest, SelectionIsHighlightedWithItsTextInTheSelectedColour) {
 
     // Unfocused, the selection stays but is not shown.
     DxControlSetActiveID(999);
-    EXPECT_EQ(Fills(Frame(16)).size(), 5u);
+    EXPECT_EQ(Fills(FrameAfter(16)).size(), 5u);
     EXPECT_EQ(Edit()->anchor, 4);
 }
 
@@ -546,7 +501,7 @@ TEST_F(EditTest, InvisibleOrDisabledBoxIsDrawnButIgnoresInput) {
     ASSERT_NE(DxControlCreateEdit(6, 10, 100, 100, 24, 0), nullptr);
     EXPECT_EQ(DxControlSetActiveID(6), 1);
     EXPECT_EQ(DxControlGetActiveID(), 0);  // it cannot take the focus
-    Mouse(tavro::kWmLButtonDown, 30, 110);
+    Send(tavro::kWmLButtonDown, 30, 110);
     EXPECT_EQ(DxControlGetActiveID(), 0);
     EXPECT_EQ(Fills(Frame()).size(), 10u);  // both boxes drawn
 
@@ -556,8 +511,8 @@ TEST_F(EditTest, InvisibleOrDisabledBoxIsDrawnButIgnoresInput) {
     Type("ab");
     Key(0x41);
     EXPECT_EQ(Text(), "");
-    EXPECT_TRUE(Reached(tavro::kWmChar));
-    EXPECT_TRUE(Reached(tavro::kWmKeyDown));
+    EXPECT_TRUE(HostGot(tavro::kWmChar));
+    EXPECT_TRUE(HostGot(tavro::kWmKeyDown));
     EXPECT_EQ(Edit()->OnMouse(tavro::kWmLButtonDown, 30, 30, 0, 0), 0);
 }
 
@@ -570,7 +525,7 @@ TEST_F(EditTest, NegativeFontHeightGivesACaretOfTheCellHeight) {
     const int32_t cell = e->buffer.Font()->GetGlyph(' ')->cellHeight;
     ASSERT_GT(cell, 0);
     EXPECT_EQ(e->CaretHeight(), cell);
-    const std::vector<Fill> carets = Carets(Frame(16), 0.4f);
+    const std::vector<Fill> carets = Carets(FrameAfter(16), 0.4f);
     ASSERT_EQ(carets.size(), 1u);
     EXPECT_EQ(std::get<3>(carets[0]) - std::get<1>(carets[0]), cell);
 }
@@ -591,7 +546,7 @@ TEST_F(EditTest, BoxWithoutRoomForTextOrWithoutFontDrawsNoText) {
         Key(0x24);
         Key(0x23);
         EXPECT_EQ(Edit(id)->firstVisible, c.firstVisible);  // nothing fits: the end
-        for (const DrawnQuad& q : Frame(16)) {
+        for (const DrawnQuad& q : FrameAfter(16)) {
             EXPECT_GE(q.Width(), 0.0f) << c.width << "x" << c.height;
             EXPECT_GE(q.Height(), 0.0f) << c.width << "x" << c.height;
             if (q.v[0].z < 0.5f) {  // the focused box
@@ -610,7 +565,7 @@ TEST_F(EditTest, BoxWithoutRoomForTextOrWithoutFontDrawsNoText) {
     Key(0x25);
     EXPECT_EQ(Edit(20)->caret, 2);
     EXPECT_EQ(Text(20), "ab" + kA);
-    const std::vector<DrawnQuad> quads = Frame(16);
+    const std::vector<DrawnQuad> quads = FrameAfter(16);
     EXPECT_TRUE(Carets(quads, 0.4f).size() == 1u);
     for (const DrawnQuad& q : quads) {
         if (q.v[0].z < 0.5f) {
@@ -628,14 +583,14 @@ TEST_F(EditTest, CompositionWindowFollowsTheCaretInClientPixels) {
     EXPECT_EQ(form->area, (Rect{0, 0, 0, 0}));
     Type("a" + kA);
     EXPECT_EQ(fake->ime.CompositionWindowOf(window)->currentPos, (tavro::Point{38, 24}));
-    Mouse(tavro::kWmLButtonDown, 14 + 16, 30);  // over the right half of the 16-pixel character
-    Mouse(tavro::kWmLButtonUp, 14 + 16, 30);
+    Send(tavro::kWmLButtonDown, 14 + 16, 30);  // over the right half of the 16-pixel character
+    Send(tavro::kWmLButtonUp, 14 + 16, 30);
     EXPECT_EQ(fake->ime.CompositionWindowOf(window)->currentPos, (tavro::Point{22, 24}));
 
     // The window grows to twice the logical size and tells the focused box it moved.
     fake->windows.State(window).clientWidth = 1280;
     fake->windows.State(window).clientHeight = 960;
-    EXPECT_EQ(Send(tavro::kWmWindowPosChanged, 0), tavro::test::kHostResult);
+    EXPECT_EQ(SendRaw(tavro::kWmWindowPosChanged, 0), tavro::test::kHostResult);
     EXPECT_EQ(fake->ime.CompositionWindowOf(window)->currentPos, (tavro::Point{44, 48}));
 }
 
@@ -667,16 +622,16 @@ TEST_F(EditTest, SetCaretSnapsToCharacterStarts) {
 
 TEST_F(EditTest, DestroyDuringADragGivesTheCaptureBack) {
     SetText("abc");
-    Mouse(tavro::kWmLButtonDown, 20, 30);
+    Send(tavro::kWmLButtonDown, 20, 30);
     ASSERT_EQ(fake->windows.capture, window);
     EXPECT_EQ(DxControlSendHandle(kId, TAVRO_CMD_DESTROY, 0), 0);
     EXPECT_EQ(fake->windows.capture, nullptr);
     EXPECT_EQ(DxControlGetActiveID(), 0);
     EXPECT_EQ(DxControlSendHandle(kId, TAVRO_CMD_DESTROY, 0), TAVRO_SEND_NO_CONTROL);
-    Mouse(tavro::kWmMouseMove, 30, 30);  // nothing left to reach
+    Send(tavro::kWmMouseMove, 30, 30);  // nothing left to reach
     // DxCoda tears down a box that holds the capture too.
     DxControlCreateEdit(kId, 10, 20, 100, 24, 1);
-    Mouse(tavro::kWmLButtonDown, 20, 30);
+    Send(tavro::kWmLButtonDown, 20, 30);
     DxCoda();
     EXPECT_EQ(fake->windows.capture, nullptr);
     EXPECT_EQ(fake->windows.GetWindowProc(window), &tavro::test::HostProc);

@@ -34,25 +34,7 @@ class EditableComboTest : public tavro::test::ControlFixture {
     CTavroEditableCombox* Combo(int id = 1) {
         return static_cast<CTavroEditableCombox*>(Manager()->FindControl(id));
     }
-    std::string Text(int id = 1) {
-        const int length = DxControlSendHandle(id, TAVRO_CMD_GET_TEXT_LENGTH, 0);
-        std::string text(static_cast<size_t>(length) + 1, '\x7f');
-        EXPECT_EQ(DxControlSendHandle(id, TAVRO_CMD_GET_TEXT, reinterpret_cast<intptr_t>(&text[0])),
-                  0);
-        text.pop_back();
-        return text;
-    }
-    void Type(const std::string& text) {
-        for (char c : text)
-            fake->windows.Send(window, tavro::kWmChar, static_cast<unsigned char>(c), 0);
-    }
-    bool HostGot(uint32_t message) {
-        for (const auto& m : tavro::test::HostMessages()) {
-            if (m.message == message)
-                return true;
-        }
-        return false;
-    }
+    std::string Text(int id = 1) { return TextOf(id); }
 };
 
 TEST_F(EditableComboTest, LayoutOfTextPartButtonAndList) {

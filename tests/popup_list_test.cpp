@@ -32,7 +32,7 @@ class PopupTest : public tavro::test::ControlFixture {
     // with `count` items "item 0", "item 1", ..., telling `owner` with code 65.
     CTavroPopupListBox* Popup(int count, int32_t height = 160) {
         CTavroPopupListBox* popup = Add<CTavroPopupListBox>();
-        popup->SetNotifyTarget(&owner, 65);
+        popup->SetNotifyTarget(&owner, tavro::NotifyCode::kRowChosen);
         for (int i = 0; i < count; ++i)
             popup->AddItem(("item " + std::to_string(i)).c_str());
         popup->SetSize(96, height);
@@ -83,8 +83,8 @@ TEST_F(PopupTest, ConstructionLaysOutOneRow) {
     EXPECT_EQ(popup.currentIndex, 0);
     EXPECT_EQ(popup.CanFocus(), 0);
     EXPECT_EQ(popup.OnKey(tavro::kWmKeyDown, 0x28, 0), 0);
-    EXPECT_EQ(popup.scrollBar->target, &popup);
-    EXPECT_EQ(popup.scrollBar->notifyCode, tavro::kNotifyScrolled);
+    EXPECT_EQ(popup.scrollBar->ownerLink.target, &popup);
+    EXPECT_EQ(popup.scrollBar->ownerLink.code, tavro::NotifyCode::kScrolled);
 }
 
 TEST_F(PopupTest, ListInnerHighlightAndScrollBarRectangles) {

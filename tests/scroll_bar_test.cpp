@@ -26,7 +26,7 @@ class ScrollBarTest : public tavro::test::ControlFixture {
     // A scroll bar of 16 x height at (x, 0) in the manager's list, telling `owner` with code 66.
     CTavroVScrollBar* Bar(int32_t range, int32_t page, int32_t height = 100, int32_t x = 0) {
         CTavroVScrollBar* bar = Add<CTavroVScrollBar>();
-        bar->SetNotifyTarget(&owner, 66);
+        bar->SetNotifyTarget(&owner, tavro::NotifyCode::kScrolled);
         bar->id = 5;
         bar->SetRange(range);
         bar->SetPage(page);
@@ -45,9 +45,9 @@ TEST_F(ScrollBarTest, ArrowsAreSquaresAtBothEndsAndTheTrackLiesBetween) {
     EXPECT_EQ(EdgesOf(bar->trackRect), Edges(0, 16, 16, 84));
     EXPECT_EQ(bar->upButton->direction, 1);
     EXPECT_EQ(bar->downButton->direction, 3);
-    EXPECT_EQ(bar->upButton->target, bar);
-    EXPECT_EQ(bar->upButton->clickCode, tavro::kNotifyScrollUp);
-    EXPECT_EQ(bar->downButton->clickCode, tavro::kNotifyScrollDown);
+    EXPECT_EQ(bar->upButton->ownerLink.target, bar);
+    EXPECT_EQ(bar->upButton->ownerLink.code, tavro::NotifyCode::kScrollUp);
+    EXPECT_EQ(bar->downButton->ownerLink.code, tavro::NotifyCode::kScrollDown);
     EXPECT_EQ(bar->CanFocus(), 0);
 }
 

@@ -36,21 +36,7 @@ class StaticComboTest : public tavro::test::ControlFixture {
     CTavroStaticCombox* Combo(int id = 1) {
         return static_cast<CTavroStaticCombox*>(Manager()->FindControl(id));
     }
-    std::string Text(int id = 1) {
-        const int length = DxControlSendHandle(id, TAVRO_CMD_GET_TEXT_LENGTH, 0);
-        std::string text(static_cast<size_t>(length) + 1, '\x7f');
-        EXPECT_EQ(DxControlSendHandle(id, TAVRO_CMD_GET_TEXT, reinterpret_cast<intptr_t>(&text[0])),
-                  0);
-        EXPECT_EQ(text.back(), '\0');
-        text.pop_back();
-        return text;
-    }
-    size_t HostGot(uint32_t message) {
-        size_t n = 0;
-        for (const auto& m : tavro::test::HostMessages())
-            n += m.message == message ? 1 : 0;
-        return n;
-    }
+    std::string Text(int id = 1) { return TextOf(id); }
 };
 
 TEST_F(StaticComboTest, ItemsStringGivesTheNamesInOrderAndTheTextStartsEmpty) {

@@ -1,13 +1,14 @@
-// The fixture the list and combo tests share: a context over a 640 x 480 fake host window (client
-// and logical sizes equal, so client points are logical ones) with a 16 px font selected, real
-// window messages through the hooked procedure, frames read back as quads, and an owner that
-// records the notifications its embedded controls send.
+// The fixture the control tests share: a context over a 640 x 480 fake host window (client and
+// logical sizes equal, so client points are logical ones) with a 16 px font selected (a test class
+// may choose another or none), real window messages through the hooked procedure, frames read back
+// as quads, and an owner that records the notifications its embedded controls send.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -28,19 +29,25 @@ using Heard = std::vector<std::pair<int32_t, int32_t>>;  // (sender id, code)
 class NotifyRecorder : public CTavroControl {
   public:
     using CTavroControl::CTavroControl;
-    void OnNotify(int32_t sender, int32_t code) override { heard.emplace_back(sender, code); }
+    void OnNotify(int32_t sender, tavro::NotifyCode code) override {
+        heard.emplace_back(sender, static_cast<int32_t>(code));
+    }
     Heard heard;
 };
 
 class ControlFixture : public ::testing::Test {
   protected:
     static constexpr int32_t kFontHeight = 16;
+    static constexpr int32_t kNoFont = 0;
 
+    // The clock starts away from 0, so what a control makes of it is a difference of two times.
     void SetUp() override {
         ClearHostMessages();
         window = NewHostWindow(*fake);
+        fake->clock.now = 1000;
         DxInit(static_cast<HWND>(window), 640, 480, 0);
-        DxSetFont("face", kFontHeight, 0);
+        if (fontHeight != kNoFont)
+            DxSetFont("face", fontHeight, 0);
     }
     void TearDown() override { DxCoda(); }
 
@@ -67,6 +74,34 @@ class ControlFixture : public ::testing::Test {
     intptr_t Key(uintptr_t virtualKey, uint32_t message = kWmKeyDown) {
         return fake->windows.Send(window, message, virtualKey, 0);
     }
+    // Any message, with its own wParam and lParam, through the hooked procedure.
+    intptr_t SendRaw(uint32_t message, uintptr_t wParam, intptr_t lParam = 0) {
+        return fake->windows.Send(window, message, wParam, lParam);
+    }
+    // A typed byte, and a text typed byte by byte, as WM_CHAR.
+    intptr_t Char(uint8_t c) { return SendRaw(kWmChar, c); }
+    void Type(const std::string& text) {
+        for (char c : text)
+            Char(static_cast<uint8_t>(c));
+    }
+    // How many messages of that kind reached the host's own procedure.
+    size_t HostGot(uint32_t message) {
+        size_t n = 0;
+        for (const HostMessage& m : HostMessages())
+            n += m.message == message ? 1 : 0;
+        return n;
+    }
+    // The text of control id as CMD_GET_TEXT_LENGTH and CMD_GET_TEXT give it, the terminating
+    // NUL checked.
+    std::string TextOf(int32_t id) {
+        const int length = DxControlSendHandle(id, TAVRO_CMD_GET_TEXT_LENGTH, 0);
+        std::string text(static_cast<size_t>(length) + 1, '\x7f');
+        EXPECT_EQ(DxControlSendHandle(id, TAVRO_CMD_GET_TEXT, reinterpret_cast<intptr_t>(&text[0])),
+                  0);
+        EXPECT_EQ(text.back(), '\0');
+        text.pop_back();
+        return text;
+    }
 
     // Draws a frame (draw queues the host's part) and returns every quad the device drew.
     template <typename Draw>
@@ -81,9 +116,16 @@ class ControlFixture : public ::testing::Test {
     std::vector<DrawnQuad> Frame() {
         return Frame([] {});
     }
+    // A frame drawn ms milliseconds after the previous one.
+    std::vector<DrawnQuad> FrameAfter(uint32_t ms) {
+        fake->clock.now += ms;
+        return Frame();
+    }
 
     fake::ScopedFakePlatform fake;
     WindowHandle window = nullptr;
+    // The font SetUp selects; a test class sets it in its constructor.
+    int32_t fontHeight = kFontHeight;
 };
 
 // A rectangle's edges as a tuple, so comparisons print what differs.
