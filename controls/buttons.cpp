@@ -84,9 +84,9 @@ int32_t CTavroTextButton::OnMouse(uint32_t message, int32_t px, int32_t py, uint
 }
 
 int32_t CTavroTextButton::HandleCommand(int32_t code, intptr_t value) {
-    if (code == kCmdSetText) {
+    if (code == TAVRO_CMD_SET_TEXT) {
         SetCaption(reinterpret_cast<const char*>(value));
-        return 0;
+        return TAVRO_SEND_OK;
     }
     return CTavroControl::HandleCommand(code, value);
 }

@@ -68,7 +68,7 @@ int32_t CTavroControl::SetSize(int32_t newWidth, int32_t newHeight) {
 void CTavroControl::OnNotify(int32_t, int32_t) {}
 
 int32_t CTavroControl::HandleCommand(int32_t code, intptr_t) {
-    return code == 0 ? 0 : 2;
+    return code == 0 ? TAVRO_SEND_OK : TAVRO_SEND_UNSUPPORTED;
 }
 
 }  // namespace tavro

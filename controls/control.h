@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "include/tavro.h"
 #include "platform/types.h"
 
 namespace tavro {
@@ -48,12 +49,6 @@ constexpr uintptr_t kVkRight = 0x27;
 constexpr uintptr_t kVkDown = 0x28;
 constexpr uintptr_t kVkInsert = 0x2D;
 constexpr uintptr_t kVkDelete = 0x2E;
-
-// DxControlSendHandle commands.
-constexpr int32_t kCmdDestroy = 1;
-constexpr int32_t kCmdSetText = 3;
-constexpr int32_t kCmdGetTextLength = 4;
-constexpr int32_t kCmdGetText = 5;
 
 // Notifications from embedded controls to their owners; owners assign their click codes from 64.
 constexpr int32_t kNotifyPress = 16;
@@ -112,7 +107,8 @@ class CTavroControl {
     virtual void SetZ(float newZ) { z = newZ; }
     virtual void OnNotify(int32_t senderId, int32_t code);
     virtual void SetOwned(int32_t flag) { owned = static_cast<uint8_t>(flag); }
-    // 25: the per-control part of DxControlSendHandle; 0 for code 0, 2 (not supported) otherwise.
+    // 25: the per-control part of DxControlSendHandle (a TAVRO_CMD_* code; the answer a
+    // TAVRO_SEND_* value or a length): TAVRO_SEND_OK for code 0, TAVRO_SEND_UNSUPPORTED otherwise.
     virtual int32_t HandleCommand(int32_t code, intptr_t value);
     // 26: whether typed characters go into the control (a usable edit box); a character the
     // text code page cannot represent is then dropped instead of reaching the host.

@@ -343,19 +343,19 @@ void CTavroPlainEditControl::OnFocusGained() {
 
 int32_t CTavroPlainEditControl::HandleCommand(int32_t code, intptr_t value) {
     switch (code) {
-        case kCmdSetText:
+        case TAVRO_CMD_SET_TEXT:
             if (!value)
-                return kCommandFailed;
+                return TAVRO_SEND_FAILED;
             SetEditText(reinterpret_cast<const char*>(value));
-            return 0;
-        case kCmdGetTextLength:
+            return TAVRO_SEND_OK;
+        case TAVRO_CMD_GET_TEXT_LENGTH:
             return buffer.End();
-        case kCmdGetText:
+        case TAVRO_CMD_GET_TEXT:
             if (!value)
-                return kCommandFailed;
+                return TAVRO_SEND_FAILED;
             std::memcpy(reinterpret_cast<char*>(value), buffer.Data(),
                         static_cast<size_t>(buffer.Length()));
-            return 0;
+            return TAVRO_SEND_OK;
         default:
             return CTavroControl::HandleCommand(code, value);
     }

@@ -178,19 +178,19 @@ void CTavroStaticCombox::EndPresses() {
 
 int32_t CTavroStaticCombox::HandleCommand(int32_t code, intptr_t value) {
     switch (code) {
-        case kCmdSetText:
+        case TAVRO_CMD_SET_TEXT:
             if (!value)
-                return kSendFailed;
+                return TAVRO_SEND_FAILED;
             SetText(reinterpret_cast<const char*>(value));
-            return 0;
-        case kCmdGetTextLength:
+            return TAVRO_SEND_OK;
+        case TAVRO_CMD_GET_TEXT_LENGTH:
             return static_cast<int32_t>(text.size());
-        case kCmdGetText:
+        case TAVRO_CMD_GET_TEXT:
             if (!value)
-                return kSendFailed;
+                return TAVRO_SEND_FAILED;
             // The caller's buffer holds at least the length + 1 bytes it asked for.
             std::memcpy(reinterpret_cast<char*>(value), text.c_str(), text.size() + 1);
-            return 0;
+            return TAVRO_SEND_OK;
         default:
             return CTavroControl::HandleCommand(code, value);
     }

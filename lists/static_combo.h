@@ -34,8 +34,8 @@ class CTavroStaticCombox : public CTavroControl {
     // capture.
     void OnFocusLost() override;
     void OnNotify(int32_t senderId, int32_t code) override;
-    // CMD_SET_TEXT, CMD_GET_TEXT_LENGTH and CMD_GET_TEXT; a null value for either text command is
-    // refused (kSendFailed) with nothing read or written.
+    // TAVRO_CMD_SET_TEXT, TAVRO_CMD_GET_TEXT_LENGTH and TAVRO_CMD_GET_TEXT; a null value for
+    // either text command is refused (TAVRO_SEND_FAILED) with nothing read or written.
     int32_t HandleCommand(int32_t code, intptr_t value) override;
 
     virtual void OpenList();
@@ -67,9 +67,6 @@ class CTavroStaticCombox : public CTavroControl {
   private:
     void EndPresses();
 };
-
-// The answer to a text command whose value is null.
-constexpr int32_t kSendFailed = -1;
 
 // DxControlCreateStaticCombox: a static combo set up (ID, size, place, visibility, the items of
 // the items string: runs of CR and LF separate them) and appended to the manager's controls.
