@@ -132,7 +132,7 @@ int32_t CTavroStaticCombox::OnKey(uint32_t message, uintptr_t wParam, intptr_t) 
     // Up and Down: the popup tells us the new row, so the text changes at once.
     if (popup->OnSelectionKey(message, wParam))
         return 1;
-    if (message != kWmKeyDown || wParam != CTavroPopupListBox::kVkEscape || !listOpen())
+    if (message != kWmKeyDown || wParam != kVkEscape || !listOpen())
         return 0;  // Escape with the list closed is the host's
     CloseList();
     return 1;
