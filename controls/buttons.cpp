@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "controls/manager.h"
-#include "controls/rect.h"
 #include "draw/context.h"
+#include "platform/rect.h"
 #include "text/text_draw.h"
 
 namespace tavro {

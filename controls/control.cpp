@@ -1,7 +1,7 @@
 #include "controls/control.h"
 
 #include "controls/manager.h"
-#include "controls/rect.h"
+#include "platform/rect.h"
 
 namespace tavro {
 

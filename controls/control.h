@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "include/tavro.h"
+#include "platform/rect.h"
 #include "platform/types.h"
 #include "platform/window_messages.h"
 
@@ -22,16 +23,6 @@ constexpr int32_t kNotifyRelease = 17;
 constexpr float kZRest = 0.6f;
 constexpr float kZFocused = 0.4f;
 constexpr float kZPinned = 0.2f;
-
-// 32-bit addition that wraps as the hardware does: host positions and sizes near the int range
-// must not overflow (undefined in C++) when edges are computed from them.
-inline int32_t Add32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-// a - b the same way (negating b first would overflow for the smallest int).
-inline int32_t Diff32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
 
 class CTavroControl {
   public:

@@ -4,8 +4,8 @@
 
 #include "controls/face.h"
 #include "controls/manager.h"
-#include "controls/rect.h"
 #include "draw/context.h"
+#include "platform/rect.h"
 #include "text/glyph_walk.h"
 #include "text/mbcs.h"
 #include "text/text_draw.h"
@@ -93,7 +93,7 @@ int32_t CTavroPlainEditControl::CaretTop() const {
 
 int32_t CTavroPlainEditControl::CaretX() const {
     const int64_t room = Width(textRect) > 0 ? Width(textRect) : 0;
-    return ClampToInt(int64_t{textRect.left} + buffer.TextWidthUpTo(firstVisible, caret, room));
+    return Clamp32(int64_t{textRect.left} + buffer.TextWidthUpTo(firstVisible, caret, room));
 }
 
 // ---- editing ----------------------------------------------------------------------------------
@@ -285,7 +285,7 @@ int32_t CTavroPlainEditControl::OnChar(uint8_t c) {
 }
 
 int32_t CTavroPlainEditControl::PositionUnder(int32_t px) const {
-    return buffer.PosFromX(firstVisible, ClampToInt(int64_t{px} - outerRect.left));
+    return buffer.PosFromX(firstVisible, Clamp32(int64_t{px} - outerRect.left));
 }
 
 void CTavroPlainEditControl::GiveCaptureBack() {
@@ -378,10 +378,10 @@ void CTavroPlainEditControl::Draw(float elapsed) {
     if (active && start != end && roomForText) {
         // Sums stop past the box's width: a selection reaching far right is clipped there anyway.
         const int64_t room = Width(textRect);
-        const Rect wanted{
-            ClampToInt(textRect.left + buffer.TextWidthUpTo(firstVisible, start, room)), bandTop,
-            ClampToInt(textRect.left + buffer.TextWidthUpTo(firstVisible, end, room)),
-            Add32(bandTop, bandHeight)};
+        const Rect wanted{Clamp32(textRect.left + buffer.TextWidthUpTo(firstVisible, start, room)),
+                          bandTop,
+                          Clamp32(textRect.left + buffer.TextWidthUpTo(firstVisible, end, room)),
+                          Add32(bandTop, bandHeight)};
         IntersectRect(&selection, wanted, textRect);
     }
 

@@ -6,9 +6,9 @@
 #include "controls/children.h"
 #include "controls/face.h"
 #include "controls/manager.h"
-#include "controls/rect.h"
 #include "draw/context.h"
 #include "lists/combo_creation.h"
+#include "platform/rect.h"
 #include "text/glyph_walk.h"
 #include "text/text_draw.h"
 

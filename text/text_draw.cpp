@@ -4,6 +4,7 @@
 #include <new>
 
 #include "draw/context.h"
+#include "platform/rect.h"
 #include "text/glyph_walk.h"
 
 namespace tavro {
@@ -28,8 +29,8 @@ void QueueGlyph(FONTTEXSET& font, const FONTTEXSINGLE& g, int64_t cx, int64_t cy
                 uint32_t colour) {
     if (!g.texture)
         return;
-    font.context->GTexQuad(g.texture, g.width, g.height, g.x, g.y, ClampToInt(cx), ClampToInt(cy),
-                           z, EvenUp(g.advance), EvenUp(g.cellHeight), colour);
+    font.context->GTexQuad(g.texture, g.width, g.height, g.x, g.y, Clamp32(cx), Clamp32(cy), z,
+                           EvenUp(g.advance), EvenUp(g.cellHeight), colour);
 }
 
 D2TEXTDRAW* TextDrawOf(D2DRAW& context) {
@@ -112,9 +113,8 @@ void D2TEXTDRAW::RotateMes(const char* text, int32_t x, int32_t y, float z, uint
                 const int64_t w = size < 0 ? g.advance : s.advance;
                 const int64_t hq = size < 0 ? g.cellHeight : scale(g.cellHeight);
                 context->GTexQuadRotate(g.texture, g.width, g.height, g.x, g.y,
-                                        ClampToInt(CentreOf(s)), y, z, ClampToInt(w),
-                                        ClampToInt(hq), angle, EvenUp(g.advance),
-                                        EvenUp(g.cellHeight), colour);
+                                        Clamp32(CentreOf(s)), y, z, Clamp32(w), Clamp32(hq), angle,
+                                        EvenUp(g.advance), EvenUp(g.cellHeight), colour);
             }
         },
         scaledAdvance);
