@@ -12,8 +12,7 @@ namespace tavro {
 // ---- text button ----------------------------------------------------------------------------
 
 CTavroTextButton::CTavroTextButton(TavroControlManager* manager_) : CTavroControl(manager_) {
-    if (D2TEXTDRAW* text = TextDrawOf(*manager->owner))
-        font = text->CurrentFont();
+    font = CurrentFontOf(*manager->owner);
 }
 
 CTavroTextButton::~CTavroTextButton() = default;

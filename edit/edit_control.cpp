@@ -14,11 +14,6 @@ namespace tavro {
 
 namespace {
 
-FONTTEXSET* CurrentFontOf(TavroControlManager& manager) {
-    D2TEXTDRAW* text = TextDrawOf(*manager.owner);
-    return text ? text->CurrentFont() : nullptr;
-}
-
 int32_t Width(const Rect& r) {
     return Add32(r.right, -r.left);
 }
@@ -45,7 +40,7 @@ class OpenedClipboard {
 
 CTavroPlainEditControl::CTavroPlainEditControl(TavroControlManager* manager_)
     : CTavroControl(manager_),
-      buffer(*manager_->owner->platform().codePage, CurrentFontOf(*manager_)) {
+      buffer(*manager_->owner->platform().codePage, CurrentFontOf(*manager_->owner)) {
     CTavroPlainEditControl::Layout();
 }
 

@@ -20,11 +20,6 @@ namespace {
 constexpr int32_t kListWidth = 96;
 constexpr int32_t kListHeight = 160;
 
-FONTTEXSET* CurrentFontOf(TavroControlManager& manager) {
-    D2TEXTDRAW* text = TextDrawOf(*manager.owner);
-    return text ? text->CurrentFont() : nullptr;
-}
-
 }  // namespace
 
 CTavroStaticCombox::CTavroStaticCombox(TavroControlManager* manager_)
@@ -36,7 +31,7 @@ CTavroStaticCombox::CTavroStaticCombox(TavroControlManager* manager_)
     popup->SetVisible(0);
     popup->SetSize(kListWidth, kListHeight);
     popup->SetZ(kZPinned);  // an open list covers every other control
-    font = CurrentFontOf(*manager);
+    font = CurrentFontOf(*manager->owner);
 }
 
 // The button and the popup (with its scroll bar) go with the combo; each gives back a capture

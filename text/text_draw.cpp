@@ -39,6 +39,11 @@ D2TEXTDRAW* TextDrawOf(D2DRAW& context) {
     return new (std::nothrow) D2TEXTDRAW(&context);  // its constructor links it in
 }
 
+FONTTEXSET* CurrentFontOf(D2DRAW& context) {
+    D2TEXTDRAW* text = TextDrawOf(context);
+    return text ? text->CurrentFont() : nullptr;
+}
+
 D2TEXTDRAW::D2TEXTDRAW(D2DRAW* owner_)
     : D2DRAWINFORMED(owner_, &kTextDrawKind),
       fonts(*owner_->platform().codePage),
