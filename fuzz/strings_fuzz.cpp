@@ -12,7 +12,7 @@
 #include "controls/control.h"
 #include "draw/context.h"
 #include "fuzz/fuzz_host.h"
-#include "lists/items.h"
+#include "lists/split_items.h"
 #include "tests/support/char_count.h"
 #include "text/mbcs.h"
 #include "text/text_draw.h"

@@ -9,7 +9,7 @@
 #include "controls/manager.h"
 #include "draw/context.h"
 #include "include/tavro.h"
-#include "lists/items.h"
+#include "lists/split_items.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/char_count.h"
 #include "tests/support/host_window.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/fonts.h"
+#include "platform/font_system.h"
 #include "platform/graphics.h"
 
 namespace tavro {
