@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "platform/types.h"
 
@@ -20,7 +21,9 @@ inline int32_t Diff32(int32_t a, int32_t b) {
 }
 // A 64-bit sum, product or pen brought back into the int range.
 inline int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v));
 }
 
 // Empty: right <= left or bottom <= top (inverted rectangles included).
