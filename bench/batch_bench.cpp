@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "tests/support/literal_batch.h"
 #include "draw/sprite_batch.h"
+#include "tests/support/literal_batch.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ class CountingDevice : public gfx::Device {
         ++stateCalls;
         return kOk;
     }
-    HResult DrawPrimitiveUP(uint32_t, uint32_t primitiveCount, const void* vertices,
-                            uint32_t) override {
+    // The direct batch's one fan a quad.
+    HResult DrawPrimitiveUP(uint32_t, uint32_t primitiveCount, const void* vertices, uint32_t) {
         ++drawCalls;
         primitives += primitiveCount;
         benchmark::DoNotOptimize(vertices);

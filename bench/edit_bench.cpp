@@ -21,8 +21,9 @@
 namespace {
 
 constexpr int kId = 1;
-constexpr uint32_t kWmChar = 0x0102;
-constexpr uintptr_t kVkEnd = 0x23, kVkHome = 0x24;
+using tavro::kVkEnd;
+using tavro::kVkHome;
+using tavro::kWmChar;
 
 intptr_t TAVRO_CALLBACK HostProc(tavro::WindowHandle, uint32_t, uintptr_t, intptr_t) {
     return 0;

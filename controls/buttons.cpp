@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "controls/manager.h"
-#include "controls/rect.h"
 #include "draw/context.h"
+#include "platform/rect.h"
 #include "text/text_draw.h"
 
 namespace tavro {
@@ -12,8 +12,7 @@ namespace tavro {
 // ---- text button ----------------------------------------------------------------------------
 
 CTavroTextButton::CTavroTextButton(TavroControlManager* manager_) : CTavroControl(manager_) {
-    if (D2TEXTDRAW* text = TextDrawOf(*manager->owner))
-        font = text->CurrentFont();
+    font = CurrentFontOf(*manager->owner);
 }
 
 CTavroTextButton::~CTavroTextButton() = default;
@@ -84,9 +83,9 @@ int32_t CTavroTextButton::OnMouse(uint32_t message, int32_t px, int32_t py, uint
 }
 
 int32_t CTavroTextButton::HandleCommand(int32_t code, intptr_t value) {
-    if (code == kCmdSetText) {
+    if (code == TAVRO_CMD_SET_TEXT) {
         SetCaption(reinterpret_cast<const char*>(value));
-        return 0;
+        return TAVRO_SEND_OK;
     }
     return CTavroControl::HandleCommand(code, value);
 }

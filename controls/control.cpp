@@ -1,7 +1,7 @@
 #include "controls/control.h"
 
 #include "controls/manager.h"
-#include "controls/rect.h"
+#include "platform/rect.h"
 
 namespace tavro {
 
@@ -68,7 +68,7 @@ int32_t CTavroControl::SetSize(int32_t newWidth, int32_t newHeight) {
 void CTavroControl::OnNotify(int32_t, NotifyCode) {}
 
 int32_t CTavroControl::HandleCommand(int32_t code, intptr_t) {
-    return code == 0 ? 0 : 2;
+    return code == 0 ? TAVRO_SEND_OK : TAVRO_SEND_UNSUPPORTED;
 }
 
 }  // namespace tavro

@@ -6,71 +6,20 @@
 #include <cstdint>
 
 #include "controls/owner_link.h"
+#include "include/tavro.h"
+#include "platform/rect.h"
 #include "platform/types.h"
+#include "platform/window_messages.h"
 
 namespace tavro {
 
 class TavroControlManager;
-
-// Window messages the controls and the manager look at.
-constexpr uint32_t kWmCommand = 0x0111;
-constexpr uint32_t kWmKeyDown = 0x0100;
-constexpr uint32_t kWmKeyUp = 0x0101;
-constexpr uint32_t kWmSysKeyDown = 0x0104;
-constexpr uint32_t kWmSysKeyUp = 0x0105;
-constexpr uint32_t kWmMouseFirst = 0x0200;  // WM_MOUSEMOVE
-constexpr uint32_t kWmMouseMove = 0x0200;
-constexpr uint32_t kWmLButtonDown = 0x0201;
-constexpr uint32_t kWmLButtonUp = 0x0202;
-constexpr uint32_t kWmLButtonDblClk = 0x0203;
-constexpr uint32_t kWmRButtonDown = 0x0204;
-constexpr uint32_t kWmRButtonUp = 0x0205;
-constexpr uint32_t kWmMButtonUp = 0x0208;
-constexpr uint32_t kWmMouseWheel = 0x020A;
-constexpr uint32_t kWmXButtonUp = 0x020C;
-constexpr uint32_t kWmMouseLast = 0x020D;  // WM_XBUTTONDBLCLK
-
-constexpr uint32_t kWmChar = 0x0102;
-constexpr uint32_t kWmImeComposition = 0x010F;
-constexpr uint32_t kWmImeChar = 0x0286;
-constexpr intptr_t kGcsResultStr = 0x0800;  // WM_IME_COMPOSITION: a finished text is ready
-constexpr uint32_t kWmWindowPosChanged = 0x0047;
-
-// Virtual-key codes (wParam of the key messages) the controls handle.
-constexpr uintptr_t kVkTab = 0x09;
-constexpr uintptr_t kVkShift = 0x10;
-constexpr uintptr_t kVkControl = 0x11;
-constexpr uintptr_t kVkEscape = 0x1B;
-constexpr uintptr_t kVkEnd = 0x23;
-constexpr uintptr_t kVkHome = 0x24;
-constexpr uintptr_t kVkLeft = 0x25;
-constexpr uintptr_t kVkUp = 0x26;
-constexpr uintptr_t kVkRight = 0x27;
-constexpr uintptr_t kVkDown = 0x28;
-constexpr uintptr_t kVkInsert = 0x2D;
-constexpr uintptr_t kVkDelete = 0x2E;
-
-// DxControlSendHandle commands.
-constexpr int32_t kCmdDestroy = 1;
-constexpr int32_t kCmdSetText = 3;
-constexpr int32_t kCmdGetTextLength = 4;
-constexpr int32_t kCmdGetText = 5;
 
 // Depth levels: at rest, focused, and the pinned level of an open drop-down list that focus
 // changes leave alone.
 constexpr float kZRest = 0.6f;
 constexpr float kZFocused = 0.4f;
 constexpr float kZPinned = 0.2f;
-
-// 32-bit addition that wraps as the hardware does: host positions and sizes near the int range
-// must not overflow (undefined in C++) when edges are computed from them.
-inline int32_t Add32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-// a - b the same way (negating b first would overflow for the smallest int).
-inline int32_t Diff32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
 
 class CTavroControl {
   public:
@@ -109,7 +58,8 @@ class CTavroControl {
     virtual void SetZ(float newZ) { z = newZ; }
     virtual void OnNotify(int32_t senderId, NotifyCode code);
     virtual void SetOwned(int32_t flag) { owned = static_cast<uint8_t>(flag); }
-    // 25: the per-control part of DxControlSendHandle; 0 for code 0, 2 (not supported) otherwise.
+    // 25: the per-control part of DxControlSendHandle (a TAVRO_CMD_* code; the answer a
+    // TAVRO_SEND_* value or a length): TAVRO_SEND_OK for code 0, TAVRO_SEND_UNSUPPORTED otherwise.
     virtual int32_t HandleCommand(int32_t code, intptr_t value);
     // 26: whether typed characters go into the control (a usable edit box); a character the
     // text code page cannot represent is then dropped instead of reaching the host.

@@ -1,8 +1,8 @@
 #include "controls/face.h"
 
 #include "controls/control.h"
-#include "controls/rect.h"
 #include "draw/context.h"
+#include "platform/rect.h"
 
 namespace tavro {
 

@@ -331,15 +331,15 @@ void TavroControlManager::DrawControls() {
 int32_t TavroControlManager::SendHandle(int32_t id, int32_t code, intptr_t value) {
     CTavroControl* control = FindControl(id);
     if (!control)
-        return 3;
-    if (code == kCmdDestroy) {
+        return TAVRO_SEND_NO_CONTROL;
+    if (code == TAVRO_CMD_DESTROY) {
         if (control == active) {
             control->OnFocusLost();
             active = nullptr;
         }
         controls.erase(std::find(controls.begin(), controls.end(), control));
         delete control;  // gives the capture back if it (or a part of it) held it
-        return 0;
+        return TAVRO_SEND_OK;
     }
     return control->HandleCommand(code, value);
 }

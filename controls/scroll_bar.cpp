@@ -4,18 +4,10 @@
 
 #include "controls/children.h"
 #include "controls/manager.h"
-#include "controls/rect.h"
 #include "draw/context.h"
+#include "platform/rect.h"
 
 namespace tavro {
-
-namespace {
-
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
 
 CTavroVScrollBar::CTavroVScrollBar(TavroControlManager* manager_)
     : CTavroControl(manager_),

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "draw/context.h"
+#include "include/tavro.h"
 
 namespace tavro {
 
@@ -32,7 +33,7 @@ HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height
     // Built in place: copying a freshly written quad would stall on store forwarding.
     QueuedQuad* quad = batch.Reserve();
     if (!quad)
-        return kFail;
+        return TAVRO_E_FAIL;
     for (int k = 0; k < 4; ++k) {
         // Half-pixel shift: texel centres fall on pixel centres.
         float x = cx + dx[k] - 0.5f;

@@ -192,10 +192,10 @@ bool Offsets(const uint32_t* counts, size_t buckets, uint32_t* offsets) {
 // One stable pass of the packed sort. When the digit takes few values, most words go to a
 // bucket written a moment before, and the load of its counter is held up behind the stores of
 // the words just placed (the processor takes them for possible writers of the counter): a pass
-// then costs two to three times as much. Working out the places of a block of words before
-// storing any of them keeps the two apart; with many values the plain loop is faster.
-// Kept out of line: inlined into the sort, it takes registers from the packing loop, which then
-// costs some 2 ns a quad more.
+// then stalls at nearly every word. Working out the places of a block of words before storing
+// any of them keeps the two apart; with many values the plain loop is faster. Kept out of line:
+// inlined into the sort, it takes registers from the packing loop, which then runs slower. (The
+// figures are in docs/performance.md.)
 TAVRO_NOINLINE void Scatter(const uint64_t* src, uint64_t* dst, size_t n, uint32_t* offsets,
                             unsigned shift, uint32_t digitMask, bool fewBuckets) {
     constexpr size_t kBlock = 64;
@@ -543,7 +543,8 @@ void SpriteBatch::Flush(gfx::Device* device) {
     });
 }
 
-// Out of line: the layout's arithmetic inlined into Flush cost the unsorted path some 4 per cent.
+// Out of line: the layout's arithmetic inlined into Flush slows the unsorted path, which never
+// needs it (figures in docs/performance.md).
 TAVRO_NOINLINE bool SpriteBatch::FlushPacked(gfx::Device* device) {
     const PackedLayout layout(keyDiff_, textureDiff_, blendDiff_, size_, items_[0].blendMode);
     if (!layout.Fits())

@@ -2,7 +2,7 @@
 // page 932 chosen, lines draw as GDI draws their Unicode text, combo items show and are chosen,
 // typed and pasted Unicode arrives in the box as Shift-JIS, and the host's own procedure, ANSI
 // or Unicode, receives what the controls leave exactly as it would without the library. With
-// the default, the system's code page as before.
+// the default, text goes by the system's own code page.
 #include <climits>
 #include <cstring>
 #include <string>
@@ -242,7 +242,7 @@ E2E_TEST(ForeignLocaleShiftJisDrawsAsGdiDrawsItsUnicodeText) {
     E2E_CHECK_EQ(c.setTextCodePage(65000), TAVRO_E_FAIL);
     E2E_CHECK_EQ(c.setTextCodePage(12345), TAVRO_E_FAIL);
     {
-        // The default: the system's code page, as before (each lead byte alone).
+        // The default: the system's code page (each lead byte alone).
         e2e::TestWindow window(1024, 768);
         CheckSameInk(Line(c, window.hwnd()), GdiLineW(kLineReadAs1252, 100, 120, 1024, 768));
         c.coda();
@@ -364,7 +364,7 @@ E2E_TEST(ForeignLocaleAnAnsiAndAUnicodeHostReceiveWhatTheControlsLeaveUnchanged)
     Exports c;
     if (!c.ok())
         return;
-    // The default keeps today's ANSI hook, which makes a Unicode host's window an ANSI one: its
+    // The default keeps the ANSI hook, which makes a Unicode host's window an ANSI one: its
     // characters then pass through the system's code page, so only an ANSI host is compared.
     const struct {
         int page;
@@ -400,7 +400,7 @@ E2E_TEST(ForeignLocaleAnAnsiAndAUnicodeHostReceiveWhatTheControlsLeaveUnchanged)
 }
 
 // On a Japanese system, 932 chosen is the system's own page: the glyphs go by Unicode and look
-// as before, and the window keeps today's ANSI hook.
+// as they do with the default, and the window keeps the ANSI hook.
 E2E_TEST(ShiftJisChosenOnAJapaneseSystemDrawsAsBeforeAndKeepsTheAnsiHook) {
     Exports c;
     if (!c.ok())

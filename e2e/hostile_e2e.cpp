@@ -380,7 +380,7 @@ void NoContextRows(Table& t, Exports& x, const std::vector<uint8_t>& image, cons
 // fonts are still taken, no control can be made.
 // The text code page is chosen outside a context: one that is not a Windows code page of one
 // or two bytes a character is refused, and so is any choice while a context lives. The rows end
-// on the system's page, so the rest of the table reads its strings as before.
+// on the system's page, the one the rest of the table reads its strings in.
 void CodePageRows(Table& t, Exports& x, bool live) {
     if (live) {
         t.Row("DxSetTextCodePage", "932 while a context lives", kFail,

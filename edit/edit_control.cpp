@@ -4,9 +4,9 @@
 
 #include "controls/face.h"
 #include "controls/manager.h"
-#include "controls/rect.h"
 #include "controls/text_line.h"
 #include "draw/context.h"
+#include "platform/rect.h"
 #include "text/glyph_walk.h"
 #include "text/mbcs.h"
 #include "text/text_draw.h"
@@ -14,11 +14,6 @@
 namespace tavro {
 
 namespace {
-
-FONTTEXSET* CurrentFontOf(TavroControlManager& manager) {
-    D2TEXTDRAW* text = TextDrawOf(*manager.owner);
-    return text ? text->CurrentFont() : nullptr;
-}
 
 int32_t Width(const Rect& r) {
     return Add32(r.right, -r.left);
@@ -46,7 +41,7 @@ class OpenedClipboard {
 
 CTavroPlainEditControl::CTavroPlainEditControl(TavroControlManager* manager_)
     : CTavroControl(manager_),
-      buffer(*manager_->owner->platform().codePage, CurrentFontOf(*manager_)) {
+      buffer(*manager_->owner->platform().codePage, CurrentFontOf(*manager_->owner)) {
     CTavroPlainEditControl::Layout();
 }
 
@@ -92,7 +87,7 @@ int32_t CTavroPlainEditControl::CaretTop() const {
 
 int32_t CTavroPlainEditControl::CaretX() const {
     const int64_t room = Width(textRect) > 0 ? Width(textRect) : 0;
-    return ClampToInt(int64_t{textRect.left} + buffer.TextWidthUpTo(firstVisible, caret, room));
+    return Clamp32(int64_t{textRect.left} + buffer.TextWidthUpTo(firstVisible, caret, room));
 }
 
 // ---- editing ----------------------------------------------------------------------------------
@@ -284,7 +279,7 @@ int32_t CTavroPlainEditControl::OnChar(uint8_t c) {
 }
 
 int32_t CTavroPlainEditControl::PositionUnder(int32_t px) const {
-    return buffer.PosFromX(firstVisible, ClampToInt(int64_t{px} - outerRect.left));
+    return buffer.PosFromX(firstVisible, Clamp32(int64_t{px} - outerRect.left));
 }
 
 void CTavroPlainEditControl::GiveCaptureBack() {
@@ -342,19 +337,19 @@ void CTavroPlainEditControl::OnFocusGained() {
 
 int32_t CTavroPlainEditControl::HandleCommand(int32_t code, intptr_t value) {
     switch (code) {
-        case kCmdSetText:
+        case TAVRO_CMD_SET_TEXT:
             if (!value)
-                return kCommandFailed;
+                return TAVRO_SEND_FAILED;
             SetEditText(reinterpret_cast<const char*>(value));
-            return 0;
-        case kCmdGetTextLength:
+            return TAVRO_SEND_OK;
+        case TAVRO_CMD_GET_TEXT_LENGTH:
             return buffer.End();
-        case kCmdGetText:
+        case TAVRO_CMD_GET_TEXT:
             if (!value)
-                return kCommandFailed;
+                return TAVRO_SEND_FAILED;
             std::memcpy(reinterpret_cast<char*>(value), buffer.Data(),
                         static_cast<size_t>(buffer.Length()));
-            return 0;
+            return TAVRO_SEND_OK;
         default:
             return CTavroControl::HandleCommand(code, value);
     }
@@ -377,10 +372,10 @@ void CTavroPlainEditControl::Draw(float elapsed) {
     if (active && start != end && roomForText) {
         // Sums stop past the box's width: a selection reaching far right is clipped there anyway.
         const int64_t room = Width(textRect);
-        const Rect wanted{
-            ClampToInt(textRect.left + buffer.TextWidthUpTo(firstVisible, start, room)), bandTop,
-            ClampToInt(textRect.left + buffer.TextWidthUpTo(firstVisible, end, room)),
-            Add32(bandTop, bandHeight)};
+        const Rect wanted{Clamp32(textRect.left + buffer.TextWidthUpTo(firstVisible, start, room)),
+                          bandTop,
+                          Clamp32(textRect.left + buffer.TextWidthUpTo(firstVisible, end, room)),
+                          Add32(bandTop, bandHeight)};
         IntersectRect(&selection, wanted, textRect);
     }
 

@@ -17,10 +17,6 @@ namespace tavro {
 
 class D2DRAW;
 
-// The result of a text command that could not be carried out (a null text pointer), the same
-// value DxControlSendHandle returns when memory runs out.
-constexpr int32_t kCommandFailed = -1;
-
 class CTavroPlainEditControl : public CTavroControl {
   public:
     explicit CTavroPlainEditControl(TavroControlManager* manager);
@@ -38,8 +34,8 @@ class CTavroPlainEditControl : public CTavroControl {
     bool TakesText() override { return Usable(); }
     void OnFocusGained() override;
     void SetTextColor(uint32_t colour) override { textColor = colour; }
-    // CMD_SET_TEXT, CMD_GET_TEXT_LENGTH and CMD_GET_TEXT; a null text pointer is
-    // kCommandFailed with nothing read or written.
+    // TAVRO_CMD_SET_TEXT, TAVRO_CMD_GET_TEXT_LENGTH and TAVRO_CMD_GET_TEXT; a null text pointer
+    // is TAVRO_SEND_FAILED (as running out of memory is) with nothing read or written.
     int32_t HandleCommand(int32_t code, intptr_t value) override;
 
     // Places the caret on the character boundary at or before position (clamped to the text)

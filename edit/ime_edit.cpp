@@ -4,6 +4,7 @@
 
 #include "controls/manager.h"
 #include "draw/context.h"
+#include "platform/rect.h"
 #include "text/glyph_walk.h"
 
 namespace tavro {
@@ -15,7 +16,7 @@ namespace {
 int32_t ToClient(int32_t v, int32_t client, int32_t logical) {
     if (client <= 0 || logical <= 0)
         return v;
-    return ClampToInt(int64_t{v} * client / logical);
+    return Clamp32(int64_t{v} * client / logical);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/rect.h"
 #include "text/fonts.h"
 #include "text/glyph_walk.h"
 #include "text/mbcs.h"
@@ -181,7 +182,7 @@ int64_t CTavroTextBufferWithCaret::TextWidthUpTo(int32_t start, int32_t end, int
 }
 
 int32_t CTavroTextBufferWithCaret::TextWidth(int32_t start, int32_t end) const {
-    return ClampToInt(TextWidthUpTo(start, end, std::numeric_limits<int64_t>::max()));
+    return Clamp32(TextWidthUpTo(start, end, std::numeric_limits<int64_t>::max()));
 }
 
 int32_t CTavroTextBufferWithCaret::PosFromX(int32_t first, int32_t x) const {

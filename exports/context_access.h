@@ -3,6 +3,7 @@
 
 #include "draw/context.h"
 #include "exports/boundary.h"
+#include "include/tavro.h"
 
 namespace tavro {
 
@@ -13,13 +14,13 @@ D2DRAW* ContextOrReport(int times = 1);
 // set-up failed.
 D2DRAW* ReadyContext(int times = 1);
 
-// The body of a drawing export: body(context) on a context with a device, E_FAIL otherwise (and
-// with no context the null-context message); nothing escapes as an exception.
+// The body of a drawing export: body(context) on a context with a device, TAVRO_E_FAIL otherwise
+// (and with no context the null-context message); nothing escapes as an exception.
 template <typename Body>
-HResult OnReadyContext(Body&& body) noexcept {
-    return Guarded(kFail, [&] {
+int OnReadyContext(Body&& body) noexcept {
+    return Guarded(TAVRO_E_FAIL, [&] {
         D2DRAW* context = ReadyContext();
-        return context ? static_cast<HResult>(body(*context)) : kFail;
+        return context ? static_cast<int>(body(*context)) : TAVRO_E_FAIL;
     });
 }
 

@@ -6,8 +6,6 @@
 #include "include/tavro.h"
 
 using tavro::Guarded;
-using tavro::kFail;
-using tavro::kOk;
 using Context = tavro::D2DRAW;
 
 extern "C" {
@@ -52,7 +50,7 @@ int TAVRO_API DxStartDraw(int r, int g, int b) {
 int TAVRO_API DxEndDraw(void) {
     return tavro::OnReadyContext([](Context& context) {
         context.EndDraw();  // a lost device that could not be reset is tried again next frame
-        return kOk;
+        return 0;
     });
 }
 
@@ -72,7 +70,7 @@ int TAVRO_API DxChangeWindow(int fullScreen) {
 
 int TAVRO_API DxSaveScreenshot(const char* fileName) {
     return tavro::OnReadyContext(
-        [&](Context& context) { return context.RequestScreenshot(fileName) ? kOk : kFail; });
+        [&](Context& context) { return context.RequestScreenshot(fileName) ? 0 : TAVRO_E_FAIL; });
 }
 
 }  // extern "C"

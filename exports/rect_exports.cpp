@@ -1,8 +1,8 @@
 // The rectangle exports: no drawing context involved. A null rectangle, point or array (with a
 // non-zero count) is a host error and gives the failure value instead of a crash.
-#include "controls/rect.h"
 #include "exports/boundary.h"
 #include "include/tavro.h"
+#include "platform/rect.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "include/tavro.h"
 
 using Context = tavro::D2DRAW;
-using tavro::kOk;
 using tavro::OnReadyContext;
 
 extern "C" {
@@ -30,7 +29,7 @@ int TAVRO_API DxGRotate(int x, int y, float z, int width, int height, float angl
 int TAVRO_API DxGMode(int mode, int alpha) {
     return OnReadyContext([&](Context& context) {
         context.SetMode(mode, alpha);
-        return kOk;
+        return 0;
     });
 }
 
@@ -41,14 +40,14 @@ int TAVRO_API DxGExecute(void) {
 int TAVRO_API DxGLoad(const char* fileName, int slot) {
     return OnReadyContext([&](Context& context) {
         context.textures.LoadFile(*context.platform().graphics, fileName, slot);
-        return kOk;
+        return 0;
     });
 }
 
 int TAVRO_API DxGLoadMem(const void* data, unsigned int size, int slot) {
     return OnReadyContext([&](Context& context) {
         context.textures.LoadMemory(*context.platform().graphics, data, size, slot);
-        return kOk;
+        return 0;
     });
 }
 

@@ -5,22 +5,20 @@
 #include "text/text_draw.h"
 
 using tavro::D2TEXTDRAW;
-using tavro::kFail;
-using tavro::kOk;
 
 namespace {
 
 // Fonts need no device, so a context whose set-up failed still takes them. Without a context,
-// or when the text drawer cannot be allocated (nothing is then registered), E_FAIL.
+// or when the text drawer cannot be allocated (nothing is then registered), TAVRO_E_FAIL.
 template <typename Use>
 int WithFonts(Use&& use) noexcept {
-    return tavro::Guarded(kFail, [&] {
+    return tavro::Guarded(TAVRO_E_FAIL, [&] {
         tavro::D2DRAW* context = tavro::ContextOrReport();
         D2TEXTDRAW* text = context ? tavro::TextDrawOf(*context) : nullptr;
         if (!text)
-            return kFail;
+            return TAVRO_E_FAIL;
         use(*text);
-        return kOk;
+        return 0;
     });
 }
 
@@ -31,9 +29,9 @@ int WithTextDrawer(Draw&& draw) noexcept {
     return tavro::OnReadyContext([&](tavro::D2DRAW& context) {
         D2TEXTDRAW* text = tavro::TextDrawOf(context);
         if (!text)
-            return kFail;
+            return TAVRO_E_FAIL;
         draw(*text);
-        return kOk;
+        return 0;
     });
 }
 
@@ -42,13 +40,14 @@ int WithTextDrawer(Draw&& draw) noexcept {
 extern "C" {
 
 int TAVRO_API DxSetTextCodePage(int codePage) {
-    return tavro::Guarded(kFail, [&] {
+    return tavro::Guarded(TAVRO_E_FAIL, [&] {
         // Glyphs, face names, edit texts and the window hook of a live context were all made
         // in the page it started with: the choice is made before DxInit or after DxCoda.
         if (codePage < 0 || tavro::CurrentContext())
-            return kFail;
-        return tavro::CurrentPlatform().codePage->Select(static_cast<uint32_t>(codePage)) ? kOk
-                                                                                          : kFail;
+            return TAVRO_E_FAIL;
+        return tavro::CurrentPlatform().codePage->Select(static_cast<uint32_t>(codePage))
+                   ? 0
+                   : TAVRO_E_FAIL;
     });
 }
 

@@ -18,11 +18,10 @@
 
 namespace {
 
+using tavro::kWmCaptureChanged;
+using tavro::kWmKillFocus;
+using tavro::kWmSetFocus;
 using tavro::TavroControlManager;
-
-constexpr uint32_t kWmSetFocus = 0x0007;
-constexpr uint32_t kWmKillFocus = 0x0008;
-constexpr uint32_t kWmCaptureChanged = 0x0215;
 
 enum Kind { kButton, kEdit, kStaticCombo, kEditCombo, kKinds };
 

@@ -12,7 +12,8 @@
 #include "controls/control.h"
 #include "draw/context.h"
 #include "fuzz/fuzz_host.h"
-#include "lists/items.h"
+#include "lists/split_items.h"
+#include "tests/support/char_count.h"
 #include "text/mbcs.h"
 #include "text/text_draw.h"
 
@@ -62,7 +63,7 @@ void CheckHelpers(const tavro::CodePage& cp, const std::string& s) {
         }
     }
     FUZZ_CHECK(joined == kept);
-    FUZZ_CHECK(tavro::CharCount(cp, text) <= visible.size());
+    FUZZ_CHECK(tavro::test::CharCount(cp, text) <= visible.size());
     FUZZ_CHECK(tavro::MbsCompare(cp, text, text) == 0);
     size_t tokenBytes = 0;
     for (const std::string& token : tavro::MbsTokenize(cp, text, " \r\n"))

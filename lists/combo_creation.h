@@ -9,8 +9,8 @@
 
 #include "controls/manager.h"
 #include "draw/context.h"
-#include "lists/items.h"
 #include "lists/popup_list.h"
+#include "lists/split_items.h"
 #include "text/text_draw.h"
 
 namespace tavro {

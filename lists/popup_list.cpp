@@ -5,18 +5,14 @@
 #include "controls/children.h"
 #include "controls/face.h"
 #include "controls/manager.h"
-#include "controls/rect.h"
 #include "controls/text_line.h"
 #include "draw/context.h"
+#include "platform/rect.h"
 #include "text/text_draw.h"
 
 namespace tavro {
 
 namespace {
-
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // The wheel's rows per message, whatever its delta.
 constexpr int32_t kWheelRows = 3;

@@ -59,10 +59,6 @@ class CTavroPopupListBox : public CTavroControl {
     // The keys an owning combo passes on: WM_KEYDOWN of Up or Down selects the previous or next
     // row (whether the list is open or not). True when the key was one of them.
     bool OnSelectionKey(uint32_t message, uintptr_t virtualKey);
-    // The virtual keys of the lists.
-    static constexpr uintptr_t kVkEscape = 0x1B;
-    static constexpr uintptr_t kVkUp = 0x26;
-    static constexpr uintptr_t kVkDown = 0x28;
 
     bool usable() const { return rowHeight > 0; }
     int32_t ItemCount() const { return items.Count(); }

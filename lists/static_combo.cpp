@@ -6,25 +6,16 @@
 #include "controls/children.h"
 #include "controls/face.h"
 #include "controls/manager.h"
-#include "controls/rect.h"
 #include "controls/text_line.h"
 #include "draw/context.h"
 #include "lists/combo_creation.h"
+#include "platform/rect.h"
 #include "text/text_draw.h"
 
 namespace tavro {
 
-namespace {
-
-FONTTEXSET* CurrentFontOf(TavroControlManager& manager) {
-    D2TEXTDRAW* text = TextDrawOf(*manager.owner);
-    return text ? text->CurrentFont() : nullptr;
-}
-
-}  // namespace
-
 CTavroStaticCombox::CTavroStaticCombox(TavroControlManager* manager_) : ComboCore(manager_) {
-    font = CurrentFontOf(*manager);
+    font = CurrentFontOf(*manager->owner);
 }
 
 CTavroStaticCombox::~CTavroStaticCombox() = default;
@@ -111,19 +102,19 @@ void CTavroStaticCombox::OnFocusLost() {
 
 int32_t CTavroStaticCombox::HandleCommand(int32_t code, intptr_t value) {
     switch (code) {
-        case kCmdSetText:
+        case TAVRO_CMD_SET_TEXT:
             if (!value)
-                return kSendFailed;
+                return TAVRO_SEND_FAILED;
             SetText(reinterpret_cast<const char*>(value));
-            return 0;
-        case kCmdGetTextLength:
+            return TAVRO_SEND_OK;
+        case TAVRO_CMD_GET_TEXT_LENGTH:
             return static_cast<int32_t>(text.size());
-        case kCmdGetText:
+        case TAVRO_CMD_GET_TEXT:
             if (!value)
-                return kSendFailed;
+                return TAVRO_SEND_FAILED;
             // The caller's buffer holds at least the length + 1 bytes it asked for.
             std::memcpy(reinterpret_cast<char*>(value), text.c_str(), text.size() + 1);
-            return 0;
+            return TAVRO_SEND_OK;
         default:
             return CTavroControl::HandleCommand(code, value);
     }

@@ -32,8 +32,8 @@ class CTavroStaticCombox : public ComboCore<CTavroControl> {
     void OnFocusLost() override;
     // A chosen row's item becomes the text; the rest as the combo core.
     void OnNotify(int32_t senderId, NotifyCode code) override;
-    // CMD_SET_TEXT, CMD_GET_TEXT_LENGTH and CMD_GET_TEXT; a null value for either text command is
-    // refused (kSendFailed) with nothing read or written.
+    // TAVRO_CMD_SET_TEXT, TAVRO_CMD_GET_TEXT_LENGTH and TAVRO_CMD_GET_TEXT; a null value for
+    // either text command is refused (TAVRO_SEND_FAILED) with nothing read or written.
     int32_t HandleCommand(int32_t code, intptr_t value) override;
 
     // A copy of text (null is the empty text) replaces the shown text; the old one stays if the
@@ -55,9 +55,6 @@ class CTavroStaticCombox : public ComboCore<CTavroControl> {
     uint32_t focusFaceColor = 0xC08080FFu;
     uint32_t textColor = 0xFF000000u;
 };
-
-// The answer to a text command whose value is null.
-constexpr int32_t kSendFailed = -1;
 
 // DxControlCreateStaticCombox: a static combo set up (ID, size, place, visibility, the items of
 // the items string: runs of CR and LF separate them) and appended to the manager's controls.

@@ -79,7 +79,7 @@ constexpr uint32_t kZbTrue = 1;
 constexpr uint32_t kFvfXyzRhwDiffuseTex1 = 0x144;
 
 // D3DPRIMITIVETYPE and D3DFORMAT for indices.
-enum : uint32_t { kPtTriangleList = 4, kPtTriangleFan = 6 };
+enum : uint32_t { kPtTriangleList = 4 };
 constexpr uint32_t kFmtIndex16 = 101;
 
 // D3DX.
@@ -170,8 +170,6 @@ class Device {
     virtual HResult SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) = 0;
     virtual HResult SetFVF(uint32_t fvf) = 0;
     virtual HResult SetTexture(uint32_t stage, Texture* texture) = 0;
-    virtual HResult DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
-                                    uint32_t stride) = 0;
     virtual HResult DrawIndexedPrimitiveUP(uint32_t type, uint32_t minVertexIndex,
                                            uint32_t vertexCount, uint32_t primitiveCount,
                                            const void* indices, uint32_t indexFormat,

@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/debug.h"
-#include "platform/fonts.h"
+#include "platform/font_system.h"
 #include "platform/graphics.h"
 #include "platform/ime.h"
 #include "platform/window.h"

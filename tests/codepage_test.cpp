@@ -9,8 +9,9 @@
 #include "controls/manager.h"
 #include "draw/context.h"
 #include "include/tavro.h"
-#include "lists/items.h"
+#include "lists/split_items.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/support/char_count.h"
 #include "tests/support/host_window.h"
 #include "text/fonts.h"
 #include "text/mbcs.h"
@@ -75,12 +76,12 @@ TEST_F(CodePageTest, EveryWalkFollowsTheChosenPagesLeadBytes) {
     const tavro::CodePage& cp = fake->codePage;
     // On the 1252 system every byte is a character of its own; with 932 chosen, pairs.
     EXPECT_EQ(tavro::ReadChar(cp, kSukoa).length, 1);
-    EXPECT_EQ(tavro::CharCount(cp, kSukoa), 6u);
+    EXPECT_EQ(tavro::test::CharCount(cp, kSukoa), 6u);
     // 0x0D after a lead byte is a trail byte under 932, a line break under 1252.
     EXPECT_EQ(tavro::SplitItems(cp, "\x83\x0d\x83\x41"), (V{"\x83", "\x83\x41"}));
     ASSERT_EQ(DxSetTextCodePage(932), 0);
     EXPECT_EQ(tavro::ReadChar(cp, kSukoa).code, 0x8358);
-    EXPECT_EQ(tavro::CharCount(cp, kSukoa), 3u);
+    EXPECT_EQ(tavro::test::CharCount(cp, kSukoa), 3u);
     EXPECT_EQ(tavro::SplitItems(cp, "\x83\x0d\x83\x41"), (V{"\x83\x0d\x83\x41"}));
 }
 

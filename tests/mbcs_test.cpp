@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/fake_platform.h"
+#include "tests/support/char_count.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ TEST(ReadChar, LeadBytesPairWithTheirTrail) {
         EXPECT_EQ(got.code, c.code) << c.s;
         EXPECT_EQ(got.length, c.length) << c.s;
     }
-    EXPECT_EQ(tavro::CharCount(cp932,
-                               "a\x82\xa0"
-                               "b\x82"),
+    EXPECT_EQ(tavro::test::CharCount(cp932,
+                                     "a\x82\xa0"
+                                     "b\x82"),
               4u);
 }
 

@@ -206,8 +206,9 @@ TEST_F(QuadTest, SlotTableFillsFirstEmptySlotsAndGrowsToTheLargestNumber) {
     EXPECT_EQ(fake->graphics.Live(), 0);
 }
 
-// Only an image the table will hold makes it grow: an unreadable one into a slot far past the end
-// used to allocate the whole table first (tens of gigabytes for slot 2^31 - 2 on a 64-bit host).
+// Only an image the table will hold makes it grow: growing for an unreadable one into a slot far
+// past the end would allocate the whole table first (tens of gigabytes for slot 2^31 - 2 on a
+// 64-bit host).
 TEST_F(QuadTest, AnImageThatCannotBeReadLeavesTheTableItsSize) {
     auto& slots = Context()->textures;
     fake->graphics.images["x.png"] = {8, 8};
@@ -230,9 +231,9 @@ TEST_F(QuadTest, AnImageThatCannotBeReadLeavesTheTableItsSize) {
     EXPECT_EQ(fake->graphics.liveTextures, 2);
 }
 
-// A slot loaded again while a copy of it waits in the batch: the copy used to reach the device
-// with the texture the load had just released. The old texture now lives until the batch has
-// been drawn or emptied; with nothing queued it goes at once.
+// A slot loaded again while a copy of it waits in the batch: the copy must not reach the device
+// with a texture the load has released. The old texture lives until the batch has been drawn or
+// emptied; with nothing queued it goes at once.
 TEST_F(QuadTest, ASlotReplacedWhileItsCopyIsQueuedKeepsTheOldTextureUntilTheFlush) {
     auto& slots = Context()->textures;
     fake->graphics.images["big.png"] = {64, 64};

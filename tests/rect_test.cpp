@@ -1,5 +1,5 @@
 // The rectangle exports and the frame-band split, through the exported entry points.
-#include "controls/rect.h"
+#include "platform/rect.h"
 
 #include <gtest/gtest.h>
 

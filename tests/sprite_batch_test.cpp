@@ -465,12 +465,31 @@ size_t StateRuns(const tavro::fake::FakeDevice& d, const std::vector<int32_t>& m
     return runs;
 }
 
+// The recording fake with the triangle fans the direct batch draws, logged and kept as the fake
+// keeps its own draws.
+class FanRecordingDevice : public tavro::fake::FakeDevice {
+  public:
+    using FakeDevice::FakeDevice;
+    tavro::HResult DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
+                                   uint32_t stride) {
+        calls.push_back("DrawPrimitiveUP(" +
+                        (type == tavro::test::kPtTriangleFan ? std::string("TRIANGLEFAN")
+                                                             : std::to_string(type)) +
+                        "," + std::to_string(primitiveCount) + "," + std::to_string(stride) + ")");
+        tavro::fake::FakeDraw d = Snapshot(type, primitiveCount);
+        const auto* bytes = static_cast<const uint8_t*>(vertices);
+        d.vertexBytes.assign(bytes, bytes + static_cast<size_t>(primitiveCount + 2) * stride);
+        draws.push_back(std::move(d));
+        return tavro::kOk;
+    }
+};
+
 // Queues the same quads into the batch and the direct batch and compares what the two flushes
 // draw, call by call and vertex by vertex.
 struct ReferenceFixture : ::testing::Test {
     ReferenceFixture()
         : mine(new tavro::fake::FakeDevice(&graphics)),
-          literal(new tavro::fake::FakeDevice(&graphics)) {}
+          literal(new FanRecordingDevice(&graphics)) {}
     ~ReferenceFixture() override {
         mine->Release();
         literal->Release();
@@ -490,7 +509,8 @@ struct ReferenceFixture : ::testing::Test {
             ASSERT_TRUE(batch.Insert(q.v, in.texture, in.mode));
             ASSERT_TRUE(reference.Insert(q.v, in.texture, in.mode));
         }
-        for (auto* d : {mine, literal}) {
+        for (tavro::fake::FakeDevice* d :
+             std::initializer_list<tavro::fake::FakeDevice*>{mine, literal}) {
             d->calls.clear();
             d->draws.clear();
         }
@@ -502,7 +522,7 @@ struct ReferenceFixture : ::testing::Test {
 
     tavro::fake::FakeGraphics graphics;
     tavro::fake::FakeDevice* mine;
-    tavro::fake::FakeDevice* literal;
+    FanRecordingDevice* literal;
     SpriteBatch batch;
     tavro::test::LiteralBatch reference;
 };

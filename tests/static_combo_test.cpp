@@ -21,7 +21,7 @@ using tavro::test::Edges;
 using tavro::test::EdgesOf;
 using tavro::test::Fill;
 using tavro::test::kHostResult;
-using Vk = tavro::CTavroPopupListBox;  // the lists' virtual keys
+namespace Vk = tavro;  // the virtual keys
 
 constexpr const char* kItems = "red\r\ngreen\nblue\n\n\x90\xc2\r\n";  // 青 (blue) last
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/fonts.h"
+#include "platform/font_system.h"
 #include "platform/graphics.h"
 #include "text/glyph_raster.h"
 #include "text/page_packer.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/fonts.h"
+#include "platform/font_system.h"
 
 namespace tavro {
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <type_traits>
 
 #include "text/fonts.h"
@@ -60,13 +59,6 @@ int64_t LineWidth(const CodePage& cp, FONTTEXSET& font, const char* text,
                   AdvanceOf advanceOf = {}) {
     return WalkGlyphs(
         cp, font, text, 0, [](const GlyphStep&) {}, advanceOf);
-}
-
-// A pen or size brought back into the int range for a quad.
-inline int32_t ClampToInt(int64_t v) {
-    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v));
 }
 
 // Queues a glyph at its natural size (its advance and cell height rounded up to even numbers),

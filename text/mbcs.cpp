@@ -4,13 +4,6 @@
 
 namespace tavro {
 
-size_t CharCount(const CodePage& cp, const char* s) {
-    size_t n = 0;
-    for (const char* p = s; *p != '\0'; p += ReadChar(cp, p).length)
-        ++n;
-    return n;
-}
-
 int MbsCompare(const CodePage& cp, const char* a, const char* b) {
     while (*a != '\0' && *b != '\0') {
         const CharCode ca = ReadChar(cp, a);

@@ -29,10 +29,6 @@ inline CharCode ReadChar(const CodePage& cp, const char* s) {
     return CharCode{lead, 1};
 }
 
-// Number of bytes of the characters starting at s up to its NUL (same as strlen), walked by
-// characters so a lone final lead byte counts as one character.
-size_t CharCount(const CodePage& cp, const char* s);
-
 // _mbscmp: compares by character codes; negative, zero or positive.
 int MbsCompare(const CodePage& cp, const char* a, const char* b);
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "draw/context.h"
+#include "platform/rect.h"
 #include "text/glyph_walk.h"
 
 namespace tavro {
@@ -28,14 +29,19 @@ void QueueGlyph(FONTTEXSET& font, const FONTTEXSINGLE& g, int64_t cx, int64_t cy
                 uint32_t colour) {
     if (!g.texture)
         return;
-    font.context->GTexQuad(g.texture, g.width, g.height, g.x, g.y, ClampToInt(cx), ClampToInt(cy),
-                           z, EvenUp(g.advance), EvenUp(g.cellHeight), colour);
+    font.context->GTexQuad(g.texture, g.width, g.height, g.x, g.y, Clamp32(cx), Clamp32(cy), z,
+                           EvenUp(g.advance), EvenUp(g.cellHeight), colour);
 }
 
 D2TEXTDRAW* TextDrawOf(D2DRAW& context) {
     if (D2DRAWINFORMED* found = context.informed.Find(&kTextDrawKind))
         return static_cast<D2TEXTDRAW*>(found);
     return new (std::nothrow) D2TEXTDRAW(&context);  // its constructor links it in
+}
+
+FONTTEXSET* CurrentFontOf(D2DRAW& context) {
+    D2TEXTDRAW* text = TextDrawOf(context);
+    return text ? text->CurrentFont() : nullptr;
 }
 
 D2TEXTDRAW::D2TEXTDRAW(D2DRAW* owner_)
@@ -112,9 +118,8 @@ void D2TEXTDRAW::RotateMes(const char* text, int32_t x, int32_t y, float z, uint
                 const int64_t w = size < 0 ? g.advance : s.advance;
                 const int64_t hq = size < 0 ? g.cellHeight : scale(g.cellHeight);
                 context->GTexQuadRotate(g.texture, g.width, g.height, g.x, g.y,
-                                        ClampToInt(CentreOf(s)), y, z, ClampToInt(w),
-                                        ClampToInt(hq), angle, EvenUp(g.advance),
-                                        EvenUp(g.cellHeight), colour);
+                                        Clamp32(CentreOf(s)), y, z, Clamp32(w), Clamp32(hq), angle,
+                                        EvenUp(g.advance), EvenUp(g.cellHeight), colour);
             }
         },
         scaledAdvance);

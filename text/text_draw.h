@@ -53,4 +53,8 @@ class D2TEXTDRAW final : public D2DRAWINFORMED {
 // not be allocated.
 D2TEXTDRAW* TextDrawOf(D2DRAW& context);
 
+// The context's current font (what a control made now draws with); null without one, or when the
+// text drawer cannot be allocated.
+FONTTEXSET* CurrentFontOf(D2DRAW& context);
+
 }  // namespace tavro

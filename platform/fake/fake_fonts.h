@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "platform/font_system.h"
 
 namespace tavro::fake {
 

@@ -46,8 +46,7 @@ const Names kDeviceTypes = {{gfx::kDevTypeHal, "HAL"}, {gfx::kDevTypeRef, "REF"}
 const Names kResourceTypes = {{gfx::kRTypeSurface, "SURFACE"}, {gfx::kRTypeTexture, "TEXTURE"}};
 const Names kBehaviours = {{gfx::kCreateSoftwareVertexProcessing, "SOFTWARE_VERTEXPROCESSING"},
                            {gfx::kCreateHardwareVertexProcessing, "HARDWARE_VERTEXPROCESSING"}};
-const Names kPrimitives = {{gfx::kPtTriangleList, "TRIANGLELIST"},
-                           {gfx::kPtTriangleFan, "TRIANGLEFAN"}};
+const Names kPrimitives = {{gfx::kPtTriangleList, "TRIANGLELIST"}};
 const Names kClearFlags = {{gfx::kClearTarget, "TARGET"},
                            {gfx::kClearZBuffer, "ZBUFFER"},
                            {gfx::kClearStencil, "STENCIL"}};
@@ -297,21 +296,6 @@ FakeDraw FakeDevice::Snapshot(uint32_t type, uint32_t primitiveCount) const {
                     State(renderStates, gfx::kRsDestBlend),
                     State(stage0States, gfx::kTssColorOp),
                     State(stage0States, gfx::kTssAlphaOp)};
-}
-
-HResult FakeDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
-                                    uint32_t stride) {
-    Record(calls, [&] {
-        return Call("DrawPrimitiveUP",
-                    {NameOf(type, kPrimitives), Number(primitiveCount), Number(stride)});
-    });
-    FakeDraw d = Snapshot(type, primitiveCount);
-    const uint32_t vertexCount =
-        type == gfx::kPtTriangleFan ? primitiveCount + 2 : primitiveCount * 3;
-    const auto* bytes = static_cast<const uint8_t*>(vertices);
-    d.vertexBytes.assign(bytes, bytes + static_cast<size_t>(vertexCount) * stride);
-    draws.push_back(std::move(d));
-    return kOk;
 }
 
 HResult FakeDevice::DrawIndexedPrimitiveUP(uint32_t type, uint32_t minVertexIndex,

@@ -48,7 +48,7 @@ struct FakeDraw {
     uint32_t primitiveType;
     uint32_t primitiveCount;
     std::vector<uint8_t> vertexBytes;  // every vertex the call referenced, stride 28
-    std::vector<uint16_t> indices;     // empty for DrawPrimitiveUP
+    std::vector<uint16_t> indices;     // the call's indices
     gfx::Texture* texture;
     uint32_t srcBlend, destBlend, colorOp, alphaOp;
 };
@@ -68,8 +68,6 @@ class FakeDevice : public gfx::Device {
     HResult SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) override;
     HResult SetFVF(uint32_t fvf) override;
     HResult SetTexture(uint32_t stage, gfx::Texture* texture) override;
-    HResult DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
-                            uint32_t stride) override;
     HResult DrawIndexedPrimitiveUP(uint32_t type, uint32_t minVertexIndex, uint32_t vertexCount,
                                    uint32_t primitiveCount, const void* indices,
                                    uint32_t indexFormat, const void* vertices,

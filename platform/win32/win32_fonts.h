@@ -1,7 +1,7 @@
 // GDI32 behind the font port.
 #pragma once
 
-#include "platform/fonts.h"
+#include "platform/font_system.h"
 
 namespace tavro::win32 {
 

@@ -118,11 +118,6 @@ class Win32Device : public gfx::Device {
     HResult SetTexture(uint32_t stage, gfx::Texture* texture) override {
         return device_->SetTexture(stage, Unwrap(texture));
     }
-    HResult DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
-                            uint32_t stride) override {
-        return device_->DrawPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(type), primitiveCount,
-                                        vertices, stride);
-    }
     HResult DrawIndexedPrimitiveUP(uint32_t type, uint32_t minVertexIndex, uint32_t vertexCount,
                                    uint32_t primitiveCount, const void* indices,
                                    uint32_t indexFormat, const void* vertices,

@@ -75,34 +75,30 @@ bool LiteralBatch::InsertQuad(int32_t index) {
     return true;
 }
 
-void LiteralBatch::Flush(gfx::Device* device) {
-    int32_t lastBlend = -1;
-    const auto sentinel = reinterpret_cast<gfx::Texture*>(uintptr_t{1});
-    gfx::Texture* lastTexture = sentinel;
-    for (int32_t cur = nodes_[0].drawNext; cur != 0; cur = nodes_[cur].drawNext) {
-        const Node& c = nodes_[cur];
-        if (c.blendMode != lastBlend) {
-            lastBlend = c.blendMode;
-            if (lastBlend == 0) {
-                device->SetRenderState(gfx::kRsSrcBlend, gfx::kBlendOne);
-                device->SetRenderState(gfx::kRsDestBlend, gfx::kBlendZero);
-            } else if (lastBlend == 1) {
-                device->SetRenderState(gfx::kRsSrcBlend, gfx::kBlendSrcAlpha);
-                device->SetRenderState(gfx::kRsDestBlend, gfx::kBlendInvSrcAlpha);
-            } else if (lastBlend == 2) {
-                device->SetRenderState(gfx::kRsSrcBlend, gfx::kBlendSrcAlpha);
-                device->SetRenderState(gfx::kRsDestBlend, gfx::kBlendOne);
-            }
+void LiteralBatch::SetState(gfx::Device* device, const Node& c, State* state) {
+    if (c.blendMode != state->blend) {
+        state->blend = c.blendMode;
+        if (c.blendMode == 0) {
+            device->SetRenderState(gfx::kRsSrcBlend, gfx::kBlendOne);
+            device->SetRenderState(gfx::kRsDestBlend, gfx::kBlendZero);
+        } else if (c.blendMode == 1) {
+            device->SetRenderState(gfx::kRsSrcBlend, gfx::kBlendSrcAlpha);
+            device->SetRenderState(gfx::kRsDestBlend, gfx::kBlendInvSrcAlpha);
+        } else if (c.blendMode == 2) {
+            device->SetRenderState(gfx::kRsSrcBlend, gfx::kBlendSrcAlpha);
+            device->SetRenderState(gfx::kRsDestBlend, gfx::kBlendOne);
         }
-        if (c.texture != lastTexture) {
-            lastTexture = c.texture;
-            device->SetTexture(0, c.texture);
-            const uint32_t op = c.texture ? gfx::kTopModulate : gfx::kTopSelectArg2;
-            device->SetTextureStageState(0, gfx::kTssAlphaOp, op);
-            device->SetTextureStageState(0, gfx::kTssColorOp, op);
-        }
-        device->DrawPrimitiveUP(gfx::kPtTriangleFan, 2, c.vertices, sizeof(QUADVERTEX));
     }
+    if (c.texture != state->texture) {
+        state->texture = c.texture;
+        device->SetTexture(0, c.texture);
+        const uint32_t op = c.texture ? gfx::kTopModulate : gfx::kTopSelectArg2;
+        device->SetTextureStageState(0, gfx::kTssAlphaOp, op);
+        device->SetTextureStageState(0, gfx::kTssColorOp, op);
+    }
+}
+
+void LiteralBatch::Empty() {
     nextNode_ = 1;
     nodes_[0].groupNext = 0;
     nodes_[0].drawNext = 0;

@@ -1,4 +1,4 @@
-#include "controls/rect.h"
+#include "platform/rect.h"
 
 #include <algorithm>
 

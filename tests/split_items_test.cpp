@@ -1,5 +1,5 @@
 // The items string of the combo boxes' creation.
-#include "lists/items.h"
+#include "lists/split_items.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lists/items.h"
+#include "lists/split_items.h"
 
 #include "text/mbcs.h"
 
