@@ -79,7 +79,6 @@ void DisplayModeChooser::Offer(const gfx::DisplayMode& m) {
 
 D2DRAW::D2DRAW(Platform& platform) : platform_(platform) {
     FillMissingPorts(platform_);
-    textures.queue = &batch;
 }
 
 D2DRAW::~D2DRAW() {
@@ -88,7 +87,7 @@ D2DRAW::~D2DRAW() {
     // context over the same window must find the host's own procedure there. They hold device
     // resources, so they are deleted while the device exists.
     informed.DeleteAll();
-    batch.Clear();
+    batch.Empty();
     textures.ReleaseAll();
     if (device) {
         device->SetTexture(0, nullptr);
@@ -252,11 +251,10 @@ void D2DRAW::ApplyRenderStates() {
 }
 
 void D2DRAW::Invalidate() {
-    // Default-pool resources make a reset fail: the informed objects let theirs go, and queued
-    // quads are dropped so nothing still refers to a released texture.
+    // Default-pool resources make a reset fail: the informed objects let theirs go, and the
+    // queued quads are dropped with the references they held.
     informed.ReleaseDefaultPool();
-    batch.Clear();
-    textures.ReleaseRetiring();
+    batch.Empty();
 }
 
 bool D2DRAW::Restore() {

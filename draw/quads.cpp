@@ -129,7 +129,6 @@ HResult D2DRAW::GRotate(int32_t slot, int32_t x, int32_t y, float z, int32_t wid
 
 HResult D2DRAW::GExecute() {
     batch.Flush(device);
-    textures.ReleaseRetiring();
     return kOk;
 }
 

@@ -131,7 +131,7 @@ TEST_F(OutOfMemoryTest, FontsTextAndImagesFailWithTheirFailureValue) {
     EXPECT_EQ(fake->graphics.liveTextures, textures + 1);
 }
 
-TEST_F(OutOfMemoryTest, ReleasingAFontWithQueuedTextAndNoMemoryDropsTheQueueNotThePages) {
+TEST_F(OutOfMemoryTest, ReleasingAFontWithQueuedTextNeedsNoMemoryAndDropsNothing) {
     DxInit(Window(), 640, 480, 0);
     DxSetFont("face", 16, 0);
     DxSetFont("other", 16, 0);
@@ -140,15 +140,21 @@ TEST_F(OutOfMemoryTest, ReleasingAFontWithQueuedTextAndNoMemoryDropsTheQueueNotT
     DxSetFont("other", 16, 0);
     DxPlainMes("Ab", 10, 30, 0.5f, 255, 255, 255, 255);
     ASSERT_EQ(fake->graphics.liveTextures, 2);
-    // The first release keeps its page for the frame; the second finds no memory to do so.
+    // The queued quads hold their pages: a release with memory and one without both leave the
+    // pages to them, and the frame draws all four glyphs.
     EXPECT_EQ(DxReleaseFont("face", 16, 0), 0);
     EXPECT_EQ(fake->graphics.liveTextures, 2);
     allocations_left = 0;
     EXPECT_EQ(DxReleaseFont("other", 16, 0), 0);
     allocations_left = -1;
-    EXPECT_EQ(fake->graphics.liveTextures, 1);
-    EXPECT_EQ(tavro::CurrentContext()->batch.Size(), 0u);  // nothing left to sample it
+    EXPECT_EQ(fake->graphics.liveTextures, 2);
+    EXPECT_EQ(tavro::CurrentContext()->batch.Size(), 4u);
+    fake->graphics.lastDevice->draws.clear();
     EXPECT_EQ(DxEndDraw(), 0);
+    size_t drawn = 0;
+    for (const auto& d : fake->graphics.lastDevice->draws)
+        drawn += d.primitiveCount / 2;
+    EXPECT_EQ(drawn, 4u);
     EXPECT_EQ(fake->graphics.liveTextures, 0);
 }
 
