@@ -114,7 +114,7 @@ FONTTEXSINGLE* FONTTEXSET::MakeGlyph(uint16_t code) {
 }
 
 bool FONTTEXSET::OpenPage(uint32_t w, uint32_t h) {
-    gfx::Device* device = context->device;
+    gfx::Device* device = context->device();
     // A glyph larger than a page gets a page its own size.
     const uint32_t side = std::max(kPageSide, w);
     const uint32_t rows = std::max(kPageSide, h);
@@ -254,7 +254,7 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
 
     const int32_t quadWidth = EvenUp(glyph.advance);
     const int32_t quadRows = EvenUp(glyph.cellHeight);
-    if (!outlined || !context->device || quadWidth <= 0 || quadRows <= 0 ||
+    if (!outlined || !context->device() || quadWidth <= 0 || quadRows <= 0 ||
         quadWidth > kMaxGlyphSide || quadRows > kMaxGlyphSide) {
         glyph.stale = false;  // nothing to draw, now or later
         return;
