@@ -2,9 +2,7 @@
 
 #include <cctype>
 #include <cstring>
-#include <new>
 
-#include "draw/messages.h"
 #include "platform/null_ports.h"
 
 namespace tavro {
@@ -12,12 +10,6 @@ namespace tavro {
 namespace {
 
 D2DRAW* current_context = nullptr;
-
-constexpr uint32_t kDepthFormats[] = {gfx::kFmtD24S8, gfx::kFmtD15S1, gfx::kFmtD24X4S4,
-                                      gfx::kFmtD16,   gfx::kFmtD24X8, gfx::kFmtD32};
-constexpr size_t kFirstStencilless = 3;  // D16, D24X8 and D32 have no stencil part
-
-constexpr uint32_t kFullScreenSwpFlags = kSwpNoSize | kSwpNoMove | kSwpNoZOrder | kSwpFrameChanged;
 
 // The image type a file name asks for, by its extension; false for one we cannot write.
 bool ImageFormatFor(const char* fileName, uint32_t* format) {
@@ -49,30 +41,6 @@ D2DRAW* CurrentContext() {
 }
 void SetCurrentContext(D2DRAW* context) {
     current_context = context;
-}
-
-// ---- display modes ------------------------------------------------------------------------
-
-bool DisplayModeChooser::HasAspect(const gfx::DisplayMode& m) const {
-    return static_cast<uint64_t>(m.width) * height_ == static_cast<uint64_t>(m.height) * width_;
-}
-
-void DisplayModeChooser::Offer(const gfx::DisplayMode& m) {
-    const bool aspect = HasAspect(m);
-    const bool choiceAspect = chosen_ && HasAspect(mode_);
-    bool take;
-    if (aspect) {
-        take =
-            !choiceAspect || (m.width >= width_ && (mode_.width < width_ || m.width < mode_.width));
-    } else {
-        take = !choiceAspect && m.width >= width_ && m.height >= height_ &&
-               (!chosen_ || static_cast<uint64_t>(m.width) + m.height <
-                                static_cast<uint64_t>(mode_.width) + mode_.height);
-    }
-    if (take) {
-        mode_ = m;
-        chosen_ = true;
-    }
 }
 
 // ---- the context --------------------------------------------------------------------------
@@ -127,104 +95,25 @@ bool D2DRAW::Init(WindowHandle hostWindow, int32_t width, int32_t height, bool f
 }
 
 bool D2DRAW::SetupDevice(WindowHandle hostWindow, int32_t width, int32_t height, bool full) {
-    WindowSystem* windows = platform_.windows;
-    presentParams_ = gfx::PresentParams{};
-    hasStencil_ = 0;
-
-    uint32_t adapterFormat;
-    if (d3d_->CheckDeviceType(gfx::kAdapterDefault, gfx::kDevTypeHal, gfx::kFmtX8R8G8B8,
-                              gfx::kFmtA8R8G8B8, true) >= 0) {
-        adapterFormat = gfx::kFmtX8R8G8B8;
-    } else if (d3d_->CheckDeviceType(gfx::kAdapterDefault, gfx::kDevTypeHal, gfx::kFmtA8R8G8B8,
-                                     gfx::kFmtA8R8G8B8, true) >= 0) {
-        adapterFormat = gfx::kFmtA8R8G8B8;
-    } else {
-        AppendMessage(kMsgNoFormatPair);
-        return false;
-    }
-    presentParams_.BackBufferFormat = gfx::kFmtA8R8G8B8;
-
-    DisplayModeChooser chooser(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    const uint32_t modeCount = d3d_->GetAdapterModeCount(gfx::kAdapterDefault, adapterFormat);
-    for (uint32_t i = 0; i < modeCount; ++i) {
-        gfx::DisplayMode m{};
-        d3d_->EnumAdapterModes(gfx::kAdapterDefault, adapterFormat, i, &m);
-        chooser.Offer(m);
-    }
-    if (!chooser.chosen()) {
-        AppendMessage(kMsgNoDisplayMode);
-        return false;
-    }
-    mode_ = chooser.mode();
-
-    presentParams_.Windowed = 1;
-    if (full) {
-        Rect r{};
-        windows->GetWindowRect(hostWindow, &r);
-        savedLeft_ = r.left;
-        savedTop_ = r.top;
-        presentParams_.Windowed = 0;
-        presentParams_.FullScreen_RefreshRateInHz = mode_.refreshRate;
-        windows->SetWindowStyle(hostWindow, kWsPopup);
-        windows->SetWindowPos(hostWindow, nullptr, 0, 0, 0, 0, kFullScreenSwpFlags);
-        fullScreen_ = 1;
-    }
-
-    presentParams_.hDeviceWindow = hostWindow;
-    presentParams_.BackBufferFormat = mode_.format;
-    presentParams_.BackBufferWidth = mode_.width;
-    presentParams_.BackBufferHeight = mode_.height;
-    presentParams_.PresentationInterval = 0;
-    presentParams_.BackBufferCount = 0;
-    presentParams_.EnableAutoDepthStencil = 1;
-
-    size_t taken = 0;
-    for (; taken < sizeof kDepthFormats / sizeof kDepthFormats[0]; ++taken) {
-        const uint32_t f = kDepthFormats[taken];
-        if (d3d_->CheckDeviceFormat(gfx::kAdapterDefault, gfx::kDevTypeHal, adapterFormat,
-                                    gfx::kUsageDepthStencil, gfx::kRTypeSurface, f) >= 0 &&
-            d3d_->CheckDepthStencilMatch(gfx::kAdapterDefault, gfx::kDevTypeHal, adapterFormat,
-                                         gfx::kFmtA8R8G8B8, f) >= 0) {
-            break;
-        }
-    }
-    if (taken == sizeof kDepthFormats / sizeof kDepthFormats[0]) {
-        AppendMessage(kMsgNoDepthFormat);
-        return false;
-    }
-    presentParams_.AutoDepthStencilFormat = kDepthFormats[taken];
-    if (taken >= kFirstStencilless) {
-        AppendMessage(kMsgNoStencil);
-    } else {
-        hasStencil_ = 1;
-    }
-
-    presentParams_.SwapEffect = gfx::kSwapEffectDiscard;
-
     if (device_) {
         device_->Release();
         device_ = nullptr;
     }
-
-    if (d3d_->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeHal, hostWindow,
-                           gfx::kCreateHardwareVertexProcessing, &presentParams_, &device_) >= 0 &&
-        device_) {
-        AppendMessage(kMsgHalHardware);
-    } else if (d3d_->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeHal, hostWindow,
-                                  gfx::kCreateSoftwareVertexProcessing, &presentParams_,
-                                  &device_) >= 0 &&
-               device_) {
-        AppendMessage(kMsgHalSoftware);
-    } else if (d3d_->CreateDevice(gfx::kAdapterDefault, gfx::kDevTypeRef, hostWindow,
-                                  gfx::kCreateSoftwareVertexProcessing, &presentParams_,
-                                  &device_) >= 0 &&
-               device_) {
-        AppendMessage(kMsgReference);
-        AppendMessage(kMsgSlow);
-    } else {
-        device_ = nullptr;
-        return false;
+    const DeviceSetup setup =
+        ChooseDevice(*d3d_, *platform_.windows, DeviceRequest{hostWindow, width, height, full});
+    device_ = setup.device;  // owned before anything below can throw
+    presentParams_ = setup.presentParams;
+    mode_ = setup.mode;
+    hasStencil_ = setup.hasStencil ? 1 : 0;
+    if (setup.fullScreen) {
+        savedLeft_ = setup.savedPosition.x;
+        savedTop_ = setup.savedPosition.y;
+        fullScreen_ = 1;
     }
+    for (size_t i = 0; i < setup.messageCount; ++i)
+        AppendMessage(setup.messages[i]);
+    if (!device_)
+        return false;
 
     logicalWidth_ = width;
     logicalHeight_ = height;
@@ -268,28 +157,20 @@ bool D2DRAW::Restore() {
 }
 
 bool D2DRAW::ToggleFullScreen() {
-    WindowSystem* windows = platform_.windows;
+    WindowSystem& windows = *platform_.windows;
     presentParams_.Windowed ^= 1;
     fullScreen_ ^= 1;
     if (fullScreen_) {
-        Rect r{};
-        windows->GetWindowRect(window_, &r);
-        savedLeft_ = r.left;
-        savedTop_ = r.top;
+        const Point saved = PlaceFullScreen(windows, window_);
+        savedLeft_ = saved.x;
+        savedTop_ = saved.y;
         presentParams_.BackBufferWidth = mode_.width;
         presentParams_.BackBufferHeight = mode_.height;
         presentParams_.FullScreen_RefreshRateInHz = mode_.refreshRate;
-        windows->SetWindowStyle(window_, kWsPopup);
-        windows->SetWindowPos(window_, nullptr, 0, 0, 0, 0, kFullScreenSwpFlags);
     } else {
-        Rect r{0, 0, logicalWidth_, logicalHeight_};
         presentParams_.FullScreen_RefreshRateInHz = 0;
-        windows->AdjustWindowRect(&r, kWsCaptionSysMenuMinimize, false);
-        windows->SetWindowPos(window_, HwndNoTopMost(), savedLeft_, savedTop_, r.right - r.left,
-                              r.bottom - r.top, kSwpNoRedraw);
-        windows->SetWindowStyle(window_, kWsCaptionSysMenuMinimize);
-        windows->SetWindowPos(window_, nullptr, 0, 0, 0, 0, kFullScreenSwpFlags);
-        windows->ShowWindow(window_, kSwShow);
+        PlaceWindowed(windows, window_, Point{savedLeft_, savedTop_}, logicalWidth_,
+                      logicalHeight_);
     }
     Invalidate();
     return !Restore();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/device_setup.h"
 #include "draw/informed.h"
 #include "draw/sprite_batch.h"
 #include "draw/textures.h"
@@ -34,21 +35,6 @@ class MESSAGELOG {
 
   private:
     std::vector<std::string> entries_;
-};
-
-// The display mode chooser: feed the adapter's modes in enumeration order.
-class DisplayModeChooser {
-  public:
-    DisplayModeChooser(uint32_t width, uint32_t height) : width_(width), height_(height) {}
-    void Offer(const gfx::DisplayMode& mode);
-    bool chosen() const { return chosen_; }
-    const gfx::DisplayMode& mode() const { return mode_; }
-
-  private:
-    bool HasAspect(const gfx::DisplayMode& m) const;
-    uint32_t width_, height_;
-    bool chosen_ = false;
-    gfx::DisplayMode mode_{};
 };
 
 // The drawing context. Its state is its own: the layers above and the tests reach it through
