@@ -208,7 +208,6 @@ class SpriteBatch {
     void Empty() noexcept;
 
     size_t Size() const { return queue_.Size(); }
-    size_t Capacity() const { return queue_.Capacity(); }
     void SetCapacityLimit(size_t maxQuads) { queue_.SetCapacityLimit(maxQuads); }
     // The references held: one for each run of consecutive quads with one texture.
     size_t Held() const { return heldCount_; }

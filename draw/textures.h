@@ -12,7 +12,7 @@ namespace tavro {
 class TAVROSINGLETEXTURE {
   public:
     TAVROSINGLETEXTURE() = default;
-    virtual ~TAVROSINGLETEXTURE() { Reset(); }
+    ~TAVROSINGLETEXTURE() { Reset(); }
     TAVROSINGLETEXTURE(const TAVROSINGLETEXTURE&) = delete;
     TAVROSINGLETEXTURE& operator=(const TAVROSINGLETEXTURE&) = delete;
 
@@ -33,7 +33,7 @@ class TAVROSINGLETEXTURE {
 class D3DTEX {
   public:
     D3DTEX() = default;
-    virtual ~D3DTEX() { ReleaseAll(); }
+    ~D3DTEX() { ReleaseAll(); }
     D3DTEX(const D3DTEX&) = delete;
     D3DTEX& operator=(const D3DTEX&) = delete;
 
