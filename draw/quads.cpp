@@ -51,8 +51,7 @@ HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height
     quad->uRight = uRight;
     quad->vTop = vTop;
     quad->vBottom = vBottom;
-    batch_.Commit(texture.texture, blendMode_);
-    return kOk;
+    return batch_.Commit(texture.texture, blendMode_) ? kOk : kFail;
 }
 
 namespace {

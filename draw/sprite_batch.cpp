@@ -25,9 +25,9 @@
 // any length is one call (at most 16,384 quads, the reach of 16-bit indices), and the vertices
 // need no vertex buffer to lock, fill and keep alive across device resets.
 //
-// SpriteBatch, at the end, wraps the queue with the textures' references: one taken for each run
-// of one texture in queueing order, all given back once the flush has drawn (or the batch was
-// emptied).
+// SpriteBatch, at the end, wraps the queue with the textures' references: one taken for each
+// texture the batch meets (a small table by address tells the ones held already), all given
+// back once the flush has drawn (or the batch was emptied).
 //
 // What each trick bought, and what was tried and dropped, is in docs/performance.md.
 #include "draw/sprite_batch.h"
@@ -599,25 +599,35 @@ SpriteBatch::~SpriteBatch() {
     delete[] held_;
 }
 
-bool SpriteBatch::GrowHeld() noexcept {
-    // Never more than one reference a quad, so the list stops growing with the queue.
-    constexpr size_t kInitialHeld = 64;
-    const size_t capacity = heldCapacity_ == 0 ? kInitialHeld : heldCapacity_ * 2;
-    auto* held = new (std::nothrow) gfx::Texture*[capacity];
-    if (!held)
-        return false;
-    std::copy(held_, held_ + heldCount_, held);
-    delete[] held_;
-    held_ = held;
-    heldCapacity_ = capacity;
+bool SpriteBatch::Hold(gfx::Texture* texture, gfx::Texture** slot) noexcept {
+    if (!texture)
+        return true;  // null shares slot 0 with whatever texture took it
+    if (heldCount_ == heldCapacity_) {
+        // At most one reference a quad queued, so the list stops growing with the queue.
+        constexpr size_t kInitialHeld = 64;
+        const size_t capacity = heldCapacity_ == 0 ? kInitialHeld : heldCapacity_ * 2;
+        auto* held = new (std::nothrow) gfx::Texture*[capacity];
+        if (!held) {
+            queue_.Refuse();
+            return false;
+        }
+        std::copy(held_, held_ + heldCount_, held);
+        delete[] held_;
+        held_ = held;
+        heldCapacity_ = capacity;
+    }
+    texture->AddRef();
+    held_[heldCount_++] = texture;
+    *slot = texture;
     return true;
 }
 
 void SpriteBatch::GiveBack() noexcept {
-    for (size_t i = 0; i < heldCount_; ++i)
+    for (size_t i = 0; i < heldCount_; ++i) {
+        heldSlots_[HeldSlot(held_[i])] = nullptr;
         held_[i]->Release();
+    }
     heldCount_ = 0;
-    lastHeld_ = nullptr;
 }
 
 void SpriteBatch::Flush(gfx::Device* device) {

@@ -184,21 +184,30 @@ inline void SpriteQueue::Commit(gfx::Texture* texture, int32_t blendMode) noexce
 // DirectXTK's batch holds its textures. So the owner of a texture (a texture slot, a font's page)
 // may release it at any time: nothing queued ever samples a freed texture.
 //
-// One reference a run: a quad whose texture is the one held last takes none, so a line of text
-// on one page or a field of one sprite costs one reference, and queueing stays a compare in the
-// steady state. The held list is grown before a quad is queued, never while committing it.
+// One reference a texture and flush, in the steady state: a small table of the textures held,
+// by address, answers "held already?" in one load, so queueing stays O(1) and a frame that
+// interleaves many textures takes as many references as it has textures, not quads. Two textures
+// that share a table slot evict each other and are held once more each time; nothing is wrong,
+// it only costs a reference.
 class SpriteBatch {
   public:
+    // The table of textures held; a power of two.
+    static constexpr size_t kHeldSlots = 256;
+    // A texture's place in the table: its address, past the allocator's alignment.
+    static size_t HeldSlot(const gfx::Texture* texture) {
+        return (reinterpret_cast<uintptr_t>(texture) >> 4) & (kHeldSlots - 1);
+    }
+
     SpriteBatch() = default;
     // Gives back every reference still held.
     ~SpriteBatch();
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
 
-    // As SpriteQueue's; null also when the held list could not grow.
-    QueuedQuad* Reserve() noexcept;
-    // Queues the reserved quad and holds its texture (null needs nothing).
-    void Commit(gfx::Texture* texture, int32_t blendMode) noexcept;
+    QueuedQuad* Reserve() noexcept { return queue_.Reserve(); }
+    // Queues the reserved quad, holding its texture (null needs nothing); false when the list of
+    // references could not grow, the quad then dropped as a failed Reserve drops it.
+    bool Commit(gfx::Texture* texture, int32_t blendMode) noexcept;
     QuadCorners* LastQuad() { return queue_.LastQuad(); }
 
     // Draws everything queued, empties the batch and then gives the references back.
@@ -209,34 +218,29 @@ class SpriteBatch {
 
     size_t Size() const { return queue_.Size(); }
     void SetCapacityLimit(size_t maxQuads) { queue_.SetCapacityLimit(maxQuads); }
-    // The references held: one for each run of consecutive quads with one texture.
+    // The references held now.
     size_t Held() const { return heldCount_; }
 
   private:
-    bool GrowHeld() noexcept;
+    // Takes a reference to a texture the table does not show as held.
+    bool Hold(gfx::Texture* texture, gfx::Texture** slot) noexcept;
     void GiveBack() noexcept;
 
     SpriteQueue queue_;
+    // Every texture held until the flush, once for each time it was held.
     gfx::Texture** held_ = nullptr;
     size_t heldCount_ = 0;
     size_t heldCapacity_ = 0;
-    gfx::Texture* lastHeld_ = nullptr;  // the texture of held_'s last entry; null when empty
+    // By HeldSlot: the texture held last in that slot, or null. Every entry is in held_.
+    gfx::Texture* heldSlots_[kHeldSlots] = {};
 };
 
-inline QueuedQuad* SpriteBatch::Reserve() noexcept {
-    // At most one reference a quad: room for one more makes Commit safe.
-    if (heldCount_ == heldCapacity_ && !GrowHeld())
-        return queue_.Refuse();
-    return queue_.Reserve();
-}
-
-inline void SpriteBatch::Commit(gfx::Texture* texture, int32_t blendMode) noexcept {
-    if (texture && texture != lastHeld_) {
-        texture->AddRef();
-        held_[heldCount_++] = texture;
-        lastHeld_ = texture;
-    }
+inline bool SpriteBatch::Commit(gfx::Texture* texture, int32_t blendMode) noexcept {
+    gfx::Texture** slot = &heldSlots_[HeldSlot(texture)];
+    if (*slot != texture && !Hold(texture, slot))
+        return false;
     queue_.Commit(texture, blendMode);
+    return true;
 }
 
 }  // namespace tavro

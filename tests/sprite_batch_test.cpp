@@ -32,6 +32,14 @@ constexpr size_t kPerCall = SpriteQueue::kMaxQuadsPerCall;
 // a queue or a batch through Reserve and Commit, as the quad operations do; false when it was
 // dropped. The vertices must have the shape of a QueuedQuad: the first one's z and colour stand
 // for all four, u comes from vertices 0 and 1 and v from 0 and 2.
+bool Commit(SpriteQueue& queue, Texture* texture, int32_t blendMode) {
+    queue.Commit(texture, blendMode);
+    return true;
+}
+bool Commit(SpriteBatch& batch, Texture* texture, int32_t blendMode) {
+    return batch.Commit(texture, blendMode);
+}
+
 template <class Batch>
 bool Insert(Batch& batch, const QUADVERTEX v[4], Texture* texture, int32_t blendMode) {
     QueuedQuad* q = batch.Reserve();
@@ -47,8 +55,7 @@ bool Insert(Batch& batch, const QUADVERTEX v[4], Texture* texture, int32_t blend
     q->uRight = v[1].u;
     q->vTop = v[0].v;
     q->vBottom = v[2].v;
-    batch.Commit(texture, blendMode);
-    return true;
+    return Commit(batch, texture, blendMode);
 }
 
 // A quad whose vertices carry a tag (x and diffuse) so the draws tell which quad they are.
@@ -120,7 +127,7 @@ TEST_F(BatchOrder, KeyThenTextureThenMostRecentFirst) {
     };
     struct Case {
         const char* name;
-        std::vector<Entry> inserts;  // tagged 0, 1, 2, ... in queueing order
+        std::vector<Entry> inserts;   // tagged 0, 1, 2, ... in queueing order
         std::vector<uint32_t> order;  // tags in draw order
     } cases[] = {
         {"same z, texture and mode 1: last queued first",
@@ -465,34 +472,54 @@ class LiveCountingDevice : public tavro::fake::FakeDevice {
 
 struct HoldFixture : ::testing::Test {
     HoldFixture() : device(new LiveCountingDevice(&graphics)) {}
-    ~HoldFixture() override { device->Release(); }
+    ~HoldFixture() override {
+        for (auto* t : spare)
+            t->Release();
+        device->Release();
+    }
     tavro::fake::FakeTexture* NewTexture() {
         return new tavro::fake::FakeTexture(&graphics, 8, 8, 1, 0, tavro::gfx::kFmtA8R8G8B8, 1);
+    }
+    // Two textures whose places in the batch's table of held textures are the same or not.
+    std::pair<tavro::fake::FakeTexture*, tavro::fake::FakeTexture*> Pair(bool sameSlot) {
+        std::vector<tavro::fake::FakeTexture*> made;
+        for (;;) {
+            tavro::fake::FakeTexture* t = NewTexture();
+            for (auto* other : made) {
+                if ((SpriteBatch::HeldSlot(t) == SpriteBatch::HeldSlot(other)) == sameSlot) {
+                    for (auto* m : made) {
+                        if (m != other)
+                            spare.push_back(m);
+                    }
+                    return {other, t};
+                }
+            }
+            made.push_back(t);
+        }
     }
 
     tavro::fake::FakeGraphics graphics;
     LiveCountingDevice* device;
+    std::vector<tavro::fake::FakeTexture*> spare;
 };
 
 using BatchHolds = HoldFixture;
 
-TEST_F(BatchHolds, OneReferenceARunKeepsReleasedTexturesAliveUntilTheyAreDrawn) {
-    tavro::fake::FakeTexture* a = NewTexture();
-    tavro::fake::FakeTexture* b = NewTexture();
+TEST_F(BatchHolds, OneReferenceATextureKeepsReleasedTexturesAliveUntilTheyAreDrawn) {
+    auto [a, b] = Pair(false);
     SpriteBatch batch;
-    // Runs in queueing order: a a (null) a | b b | a. A null texture needs nothing and does not
-    // end a run.
-    Texture* const queued[] = {a, a, nullptr, a, b, b, a};
+    Texture* const queued[] = {a, a, nullptr, a, b, b, a};  // null needs nothing
     uint32_t tag = 0;
     for (Texture* t : queued)
         ASSERT_TRUE(Insert(batch, Quad(0.5f, tag++).v, t, 1));
-    EXPECT_EQ(batch.Held(), 3u);
-    EXPECT_EQ(a->refs, 3u);
+    EXPECT_EQ(batch.Held(), 2u);
+    EXPECT_EQ(a->refs, 2u);
     EXPECT_EQ(b->refs, 2u);
     // The owners let go while the quads wait: both stay alive through the draws.
     a->Release();
     b->Release();
-    EXPECT_EQ(graphics.liveTextures, 2);
+    const int others = static_cast<int>(spare.size());
+    EXPECT_EQ(graphics.liveTextures, others + 2);
     batch.Flush(device);
     size_t drawn = 0;
     for (const auto& d : device->draws)
@@ -500,8 +527,8 @@ TEST_F(BatchHolds, OneReferenceARunKeepsReleasedTexturesAliveUntilTheyAreDrawn) 
     EXPECT_EQ(drawn, 7u);
     ASSERT_FALSE(device->liveAtDraw.empty());
     for (int live : device->liveAtDraw)
-        EXPECT_EQ(live, 2);
-    EXPECT_EQ(graphics.liveTextures, 0);  // given back once drawn
+        EXPECT_EQ(live, others + 2);
+    EXPECT_EQ(graphics.liveTextures, others);  // given back once drawn
     EXPECT_EQ(batch.Held(), 0u);
 }
 
@@ -533,19 +560,27 @@ TEST_F(BatchHolds, EmptyingFailingAndTheEndOfTheBatchGiveBackWithoutDrawing) {
     EXPECT_EQ(graphics.liveTextures, 0);
 }
 
-TEST_F(BatchHolds, AlternatingTexturesHoldOneReferenceAQuadAndEveryFlushGivesThemBack) {
-    tavro::fake::FakeTexture* t[] = {NewTexture(), NewTexture()};
-    SpriteBatch batch;
-    for (int frame = 0; frame < 3; ++frame) {
-        for (uint32_t i = 0; i < 3000; ++i)
-            ASSERT_TRUE(Insert(batch, Quad(0.5f, i).v, t[i % 2], 1));
-        EXPECT_EQ(batch.Held(), 3000u);
-        EXPECT_EQ(t[0]->refs + t[1]->refs, 3002u);
-        batch.Flush(device);
-        EXPECT_EQ(t[0]->refs + t[1]->refs, 2u);
+TEST_F(BatchHolds, InterleavedTexturesAreHeldOnceEachAndTexturesSharingASlotOnceATurn) {
+    for (const bool sameSlot : {false, true}) {
+        SCOPED_TRACE(sameSlot ? "one slot" : "two slots");
+        auto [a, b] = Pair(sameSlot);
+        const size_t quads = 3000;
+        const size_t held = sameSlot ? quads : 2;
+        SpriteBatch batch;
+        for (int frame = 0; frame < 3; ++frame) {
+            for (uint32_t i = 0; i < quads; ++i)
+                ASSERT_TRUE(Insert(batch, Quad(0.5f, i).v, i % 2 ? b : a, 1));
+            EXPECT_EQ(batch.Held(), held);
+            EXPECT_EQ(a->refs + b->refs, 2 + held);
+            batch.Flush(device);
+            EXPECT_EQ(a->refs + b->refs, 2u);
+        }
+        a->Release();
+        b->Release();
     }
-    for (auto* texture : t)
-        texture->Release();
+    for (auto* t : spare)
+        t->Release();
+    spare.clear();
     EXPECT_EQ(graphics.liveTextures, 0);
 }
 
