@@ -71,12 +71,15 @@ class CountingDevice : public gfx::Device {
 
 class DummyTexture : public gfx::Texture {
   public:
-    uint32_t Release() override { return 0; }
+    uint32_t AddRef() override { return ++refs; }
+    uint32_t Release() override { return --refs; }
     HResult GetLevelDesc(uint32_t, gfx::SurfaceDesc*) override { return tavro::kFail; }
     HResult LockRect(uint32_t, gfx::LockedRect*, const tavro::Rect*, uint32_t) override {
         return tavro::kFail;
     }
     HResult UnlockRect(uint32_t) override { return tavro::kFail; }
+
+    uint32_t refs = 1;
 };
 
 enum Mix { kOneDepthOneTexture, kDistinctDepths, kTexturesByDepths };

@@ -41,7 +41,7 @@ class ComboBench {
         fake.windows.Send(window(), 0x0201, 1, Point(170, 30));
         fake.windows.Send(window(), 0x0202, 0, Point(170, 30));
     }
-    tavro::WindowHandle window() { return tavro::CurrentContext()->window; }
+    tavro::WindowHandle window() { return tavro::CurrentContext()->window(); }
     static intptr_t Point(int x, int y) { return static_cast<intptr_t>(x | (y << 16)); }
     // One frame: the controls drawn and flushed; the fake's logs emptied so they do not grow.
     size_t Frame() {

@@ -52,7 +52,7 @@ void BM_PlainMesQueue(benchmark::State& state) {
     tavro::D2DRAW* context = tavro::CurrentContext();
     for (auto _ : state) {
         DxPlainMes(bench.line.c_str(), 0, 100, 0.5f, 255, 255, 255, 255);
-        context->batch.Clear();
+        context->DiscardBatch();
     }
     state.SetItemsProcessed(state.iterations() * kChars);
     state.counters["ns_per_char"] =

@@ -69,7 +69,7 @@ int32_t CTavroTextButton::OnMouse(uint32_t message, int32_t px, int32_t py, uint
             return 0;
         case Press::kClicked:
             Layout();
-            manager->owner->platform().windows->Post(manager->owner->window, kWmCommand,
+            manager->owner->platform().windows->Post(manager->owner->window(), kWmCommand,
                                                      static_cast<uint32_t>(id), 0);
             manager->ClearFocus();
             return 0;
@@ -119,7 +119,7 @@ void CTavroTriangleButton::Draw(float) {
         Diff32(arrowRect.bottom, arrowRect.top), press.pressed ? arrowPressedColor : arrowColor);
     // Only the quad just queued may be bent into the arrow: a failed queue leaves every quad as
     // it is.
-    QuadCorners* c = Failed(hr) ? nullptr : context.batch.LastQuad();
+    QuadCorners* c = Failed(hr) ? nullptr : context.LastQuad();
     if (!c || direction < 0 || direction > 3)
         return;
     // The corners of the side the arrow points to meet at its middle: drawn as a fan, the quad

@@ -84,13 +84,13 @@ intptr_t TAVRO_CALLBACK ManagerWndProcW(WindowHandle window, uint32_t message, u
 }
 
 TavroControlManager* ControlManagerOf(D2DRAW& context) {
-    if (D2DRAWINFORMED* found = context.informed.Find(&kControlManagerKind))
+    if (D2DRAWINFORMED* found = context.informed().Find(&kControlManagerKind))
         return static_cast<TavroControlManager*>(found);
-    if (!context.window)
+    if (!context.window())
         return nullptr;
     auto* manager = new (std::nothrow) TavroControlManager(&context);  // links itself in
     if (manager && !manager->InstallHook()) {
-        context.informed.Remove(manager);
+        context.StopInforming(manager);
         delete manager;
         return nullptr;
     }
@@ -150,11 +150,11 @@ bool TavroControlManager::InstallHook() {
     if (hooked_)
         return true;
     WindowSystem* windows = owner->platform().windows;
-    auto* record = new (std::nothrow) HookedWindow{owner->window, this, hooked_windows};
+    auto* record = new (std::nothrow) HookedWindow{owner->window(), this, hooked_windows};
     if (!record)
         return false;
     hooked_windows = record;
-    hookedWindow_ = owner->window;
+    hookedWindow_ = owner->window();
     // Characters in a text code page the system does not use would reach an ANSI hook as '?':
     // the hook is then a Unicode procedure and converts them itself.
     unicodeHook_ = owner->platform().codePage->DiffersFromSystem();
@@ -320,8 +320,8 @@ void TavroControlManager::DrawControls() {
     const float elapsed = static_cast<float>(now - lastFrameTime) * 0.001f;
     lastFrameTime = clock->Milliseconds();
     // Depth only: the controls go over the host's picture, and no depth the host wrote hides one.
-    if (owner->device)
-        owner->device->Clear(0, nullptr, gfx::kClearZBuffer, 0, 1.0f, 0);
+    if (owner->device())
+        owner->device()->Clear(0, nullptr, gfx::kClearZBuffer, 0, 1.0f, 0);
     owner->SetMode(1, 255);
     for (size_t i = 0; i < controls.size(); ++i)
         controls[i]->Draw(elapsed);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/device_setup.h"
 #include "draw/informed.h"
 #include "draw/sprite_batch.h"
 #include "draw/textures.h"
@@ -36,28 +37,15 @@ class MESSAGELOG {
     std::vector<std::string> entries_;
 };
 
-// The display mode chooser: feed the adapter's modes in enumeration order.
-class DisplayModeChooser {
-  public:
-    DisplayModeChooser(uint32_t width, uint32_t height) : width_(width), height_(height) {}
-    void Offer(const gfx::DisplayMode& mode);
-    bool chosen() const { return chosen_; }
-    const gfx::DisplayMode& mode() const { return mode_; }
-
-  private:
-    bool HasAspect(const gfx::DisplayMode& m) const;
-    uint32_t width_, height_;
-    bool chosen_ = false;
-    gfx::DisplayMode mode_{};
-};
-
+// The drawing context. Its state is its own: the layers above and the tests reach it through
+// the operations below, reading what they need and changing it only by a named operation.
 class D2DRAW final : public D3DObj {
   public:
     explicit D2DRAW(Platform& platform);
     // Gives everything back: the informed objects first (each detached before any is deleted, so
     // the control manager's hook is off the window before its controls, the fonts or the device
-    // go), then the device's bound texture, the texture slots, the device and the Direct3D
-    // object.
+    // go), then the queued quads with the textures they hold, the device's bound texture, the
+    // texture slots, the device and the Direct3D object.
     ~D2DRAW();
     D2DRAW(const D2DRAW&) = delete;
     D2DRAW& operator=(const D2DRAW&) = delete;
@@ -79,8 +67,8 @@ class D2DRAW final : public D3DObj {
     bool RequestScreenshot(const char* fileName);
     Platform& platform() { return platform_; }
 
-    // Queueing one quad; each returns 0, or E_FAIL when the batch could not grow. Positions and
-    // sizes are logical; the exported ones place a quad by its centre.
+    // Queueing one quad; each returns 0, or TAVRO_E_FAIL when the batch could not grow. Positions
+    // and sizes are logical; the exported ones place a quad by its centre.
     HResult GFill(int32_t x, int32_t y, float z, int32_t width, int32_t height, uint32_t colour);
     HResult GFillRect(int32_t left, int32_t top, float z, int32_t width, int32_t height,
                       uint32_t colour);
@@ -97,47 +85,85 @@ class D2DRAW final : public D3DObj {
                   int32_t width, int32_t height);
     HResult GRotate(int32_t slot, int32_t x, int32_t y, float z, int32_t width, int32_t height,
                     float angle, int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight);
+    // The corners of the quad queued last, still movable; null when the last queueing failed or
+    // nothing was queued since the last flush.
+    QuadCorners* LastQuad() { return batch_.LastQuad(); }
     // Draws and empties the batch; 0.
     HResult GExecute();
     // DxGMode: the blend mode and the colour of later copies.
     void SetMode(int32_t newBlendMode, int32_t alpha);
 
-    gfx::Direct3D* d3d = nullptr;
-    gfx::Device* device = nullptr;
-    gfx::PresentParams presentParams{};
-    gfx::DisplayMode mode{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    int32_t savedLeft = 0;
-    int32_t savedTop = 0;
-    int32_t logicalWidth = 0;
-    int32_t logicalHeight = 0;
-    int32_t fullScreen = 0;
-    WindowHandle window = nullptr;
-    MESSAGELOG messages;
-    uint8_t hasStencil = 0;
-    uint32_t colour = 0xFFFFFFFFu;
-    int32_t blendMode = 0;
-    gfx::Texture* quadTexture = nullptr;
-    uint32_t quadTexWidth = 1;
-    uint32_t quadTexHeight = 1;
-    SpriteBatch batch;
-    uint8_t scaled = 0;
-    D3DTEX textures;
-    // The layers above keep their own objects here: the text drawer (TextDrawOf) and the control
-    // manager (ControlManagerOf).
-    D2DRAWINFORMEDLIST informed;
+    // DxGLoad and DxGLoadMem: an image into a texture slot (D3DTEX::LoadFile, LoadMemory).
+    int32_t GLoad(const char* fileName, int32_t slot);
+    int32_t GLoadMem(const void* data, uint32_t size, int32_t slot);
+
+    // The objects notified at the end of every frame and before a reset. An informed object puts
+    // itself on the list when it is made; StopInforming takes one off without deleting it.
+    const D2DRAWINFORMEDLIST& informed() const { return informed_; }
+    void Inform(D2DRAWINFORMED* object) { informed_.PushFront(object); }
+    void StopInforming(D2DRAWINFORMED* object) { informed_.Remove(object); }
+
+    // What the set-up chose and what the frame works with.
+    gfx::Direct3D* d3d() const { return d3d_; }
+    gfx::Device* device() const { return device_; }
+    WindowHandle window() const { return window_; }
+    int32_t logicalWidth() const { return logicalWidth_; }
+    int32_t logicalHeight() const { return logicalHeight_; }
+    int32_t fullScreen() const { return fullScreen_; }
+    int32_t savedLeft() const { return savedLeft_; }
+    int32_t savedTop() const { return savedTop_; }
+    uint8_t hasStencil() const { return hasStencil_; }
+    uint8_t scaled() const { return scaled_; }
+    const MESSAGELOG& messages() const { return messages_; }
+    int32_t blendMode() const { return blendMode_; }
+    uint32_t colour() const { return colour_; }
+    const D3DTEX& textures() const { return textures_; }
+    const SpriteBatch& batch() const { return batch_; }
+
+    // For the tests and benchmarks: the batch's growth limit (0 removes it), so a failed queueing
+    // can be reached, and dropping the queued quads without drawing them.
+    void LimitBatch(size_t maxQuads) { batch_.SetCapacityLimit(maxQuads); }
+    void DiscardBatch() { batch_.Empty(); }
 
   private:
     struct Source {
         float x, y, width, height;
     };
+    // The texture a quad samples and its level-0 size; an untextured quad has null, 1, 1.
+    struct QuadTexture {
+        gfx::Texture* texture;
+        uint32_t width, height;
+    };
+    static constexpr QuadTexture kNoTexture{nullptr, 1, 1};
     // Computes the four vertices of a quad (half-pixel shift, scaling, rotation) and queues it
-    // with the current quad texture and blend mode.
-    HResult QueueQuad(float cx, float cy, float z, float width, float height, Source source,
-                      uint32_t colour, const float* angle);
-    // Sets the quad texture from a slot; an invalid or empty slot gives an untextured quad.
-    void UseSlot(int32_t slot);
+    // with its texture and the current blend mode.
+    HResult QueueQuad(float cx, float cy, float z, float width, float height, QuadTexture texture,
+                      Source source, uint32_t colour, const float* angle);
+    // The texture of a slot; an invalid or empty slot gives an untextured quad.
+    QuadTexture SlotTexture(int32_t slot) const;
     void ApplyRenderStates();
     void SaveScreenshotIfRequested();
+
+    gfx::Direct3D* d3d_ = nullptr;
+    gfx::Device* device_ = nullptr;
+    gfx::PresentParams presentParams_{};
+    gfx::DisplayMode mode_{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    int32_t savedLeft_ = 0;
+    int32_t savedTop_ = 0;
+    int32_t logicalWidth_ = 0;
+    int32_t logicalHeight_ = 0;
+    int32_t fullScreen_ = 0;
+    WindowHandle window_ = nullptr;
+    MESSAGELOG messages_;
+    uint8_t hasStencil_ = 0;
+    uint32_t colour_ = 0xFFFFFFFFu;
+    int32_t blendMode_ = 0;
+    SpriteBatch batch_;
+    uint8_t scaled_ = 0;
+    D3DTEX textures_;
+    // The layers above keep their own objects here: the text drawer (TextDrawOf) and the control
+    // manager (ControlManagerOf).
+    D2DRAWINFORMEDLIST informed_;
 
     Platform& platform_;
     std::string screenshotPath_;

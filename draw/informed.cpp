@@ -6,7 +6,7 @@ namespace tavro {
 
 D2DRAWINFORMED::D2DRAWINFORMED(D2DRAW* owner_, InformedKind kind_) : owner(owner_), kind(kind_) {
     if (owner)
-        owner->informed.PushFront(this);
+        owner->Inform(this);
 }
 
 D2DRAWINFORMEDLIST::~D2DRAWINFORMEDLIST() {

@@ -41,7 +41,7 @@ class D2DRAWINFORMEDLIST {
   public:
     D2DRAWINFORMEDLIST() = default;
     // Deletes every object still on the list, newest first.
-    virtual ~D2DRAWINFORMEDLIST();
+    ~D2DRAWINFORMEDLIST();
     D2DRAWINFORMEDLIST(const D2DRAWINFORMEDLIST&) = delete;
     D2DRAWINFORMEDLIST& operator=(const D2DRAWINFORMEDLIST&) = delete;
 

@@ -7,10 +7,11 @@
 
 namespace tavro {
 
-HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height, Source src,
-                          uint32_t quadColour, const float* angle) {
-    const float tw = static_cast<float>(quadTexWidth);
-    const float th = static_cast<float>(quadTexHeight);
+HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height,
+                          QuadTexture texture, Source src, uint32_t quadColour,
+                          const float* angle) {
+    const float tw = static_cast<float>(texture.width);
+    const float th = static_cast<float>(texture.height);
     const float uLeft = src.x / tw, uRight = (src.x + src.width) / tw;
     const float vTop = src.y / th, vBottom = (src.y + src.height) / th;
 
@@ -26,19 +27,19 @@ HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height
             dy[k] = x * s + y * c;
         }
     }
-    const float sx = static_cast<float>(presentParams.BackBufferWidth);
-    const float sy = static_cast<float>(presentParams.BackBufferHeight);
-    const float lw = static_cast<float>(logicalWidth), lh = static_cast<float>(logicalHeight);
+    const float sx = static_cast<float>(presentParams_.BackBufferWidth);
+    const float sy = static_cast<float>(presentParams_.BackBufferHeight);
+    const float lw = static_cast<float>(logicalWidth_), lh = static_cast<float>(logicalHeight_);
 
     // Built in place: copying a freshly written quad would stall on store forwarding.
-    QueuedQuad* quad = batch.Reserve();
+    QueuedQuad* quad = batch_.Reserve();
     if (!quad)
         return TAVRO_E_FAIL;
     for (int k = 0; k < 4; ++k) {
         // Half-pixel shift: texel centres fall on pixel centres.
         float x = cx + dx[k] - 0.5f;
         float y = cy + dy[k] - 0.5f;
-        if (scaled) {
+        if (scaled_) {
             x = x * sx / lw;
             y = y * sy / lh;
         }
@@ -51,8 +52,7 @@ HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height
     quad->uRight = uRight;
     quad->vTop = vTop;
     quad->vBottom = vBottom;
-    batch.Commit(quadTexture, blendMode);
-    return kOk;
+    return batch_.Commit(texture.texture, blendMode_) ? 0 : TAVRO_E_FAIL;
 }
 
 namespace {
@@ -64,41 +64,27 @@ float U(uint32_t v) {
 }
 }  // namespace
 
-void D2DRAW::UseSlot(int32_t slot) {
-    const TAVROSINGLETEXTURE* s = textures.Slot(slot);
-    if (s && s->texture) {
-        quadTexture = s->texture;
-        quadTexWidth = s->width;
-        quadTexHeight = s->height;
-    } else {
-        quadTexture = nullptr;
-        quadTexWidth = 1;
-        quadTexHeight = 1;
-    }
+D2DRAW::QuadTexture D2DRAW::SlotTexture(int32_t slot) const {
+    const TAVROSINGLETEXTURE* s = textures_.Slot(slot);
+    return s && s->texture ? QuadTexture{s->texture, s->width, s->height} : kNoTexture;
 }
 
 HResult D2DRAW::GFill(int32_t x, int32_t y, float z, int32_t width, int32_t height,
                       uint32_t quadColour) {
-    quadTexture = nullptr;
-    quadTexWidth = quadTexHeight = 1;
-    return QueueQuad(F(x), F(y), z, F(width), F(height), {0, 0, 1, 1}, quadColour, nullptr);
+    return QueueQuad(F(x), F(y), z, F(width), F(height), kNoTexture, {0, 0, 1, 1}, quadColour,
+                     nullptr);
 }
 
 HResult D2DRAW::GFillRect(int32_t left, int32_t top, float z, int32_t width, int32_t height,
                           uint32_t quadColour) {
-    quadTexture = nullptr;
-    quadTexWidth = quadTexHeight = 1;
     return QueueQuad(F(left) + F(width) * 0.5f, F(top) + F(height) * 0.5f, z, F(width), F(height),
-                     {0, 0, 1, 1}, quadColour, nullptr);
+                     kNoTexture, {0, 0, 1, 1}, quadColour, nullptr);
 }
 
 HResult D2DRAW::GTexQuad(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight,
                          uint32_t srcX, uint32_t srcY, int32_t centreX, int32_t centreY, float z,
                          int32_t width, int32_t height, uint32_t quadColour) {
-    quadTexture = texture;
-    quadTexWidth = texWidth;
-    quadTexHeight = texHeight;
-    return QueueQuad(F(centreX), F(centreY), z, F(width), F(height),
+    return QueueQuad(F(centreX), F(centreY), z, F(width), F(height), {texture, texWidth, texHeight},
                      {U(srcX), U(srcY), F(width), F(height)}, quadColour, nullptr);
 }
 
@@ -106,41 +92,35 @@ HResult D2DRAW::GTexQuadRotate(gfx::Texture* texture, uint32_t texWidth, uint32_
                                uint32_t srcX, uint32_t srcY, int32_t centreX, int32_t centreY,
                                float z, int32_t width, int32_t height, float angle,
                                int32_t srcWidth, int32_t srcHeight, uint32_t quadColour) {
-    quadTexture = texture;
-    quadTexWidth = texWidth;
-    quadTexHeight = texHeight;
-    return QueueQuad(F(centreX), F(centreY), z, F(width), F(height),
+    return QueueQuad(F(centreX), F(centreY), z, F(width), F(height), {texture, texWidth, texHeight},
                      {U(srcX), U(srcY), F(srcWidth), F(srcHeight)}, quadColour, &angle);
 }
 
 HResult D2DRAW::GCopy(int32_t slot, int32_t x, int32_t y, float z, int32_t srcX, int32_t srcY,
                       int32_t width, int32_t height) {
-    UseSlot(slot);
-    return QueueQuad(F(x), F(y), z, F(width), F(height), {F(srcX), F(srcY), F(width), F(height)},
-                     colour, nullptr);
+    return QueueQuad(F(x), F(y), z, F(width), F(height), SlotTexture(slot),
+                     {F(srcX), F(srcY), F(width), F(height)}, colour_, nullptr);
 }
 
 HResult D2DRAW::GRotate(int32_t slot, int32_t x, int32_t y, float z, int32_t width, int32_t height,
                         float angle, int32_t srcX, int32_t srcY, int32_t srcWidth,
                         int32_t srcHeight) {
-    UseSlot(slot);
-    return QueueQuad(F(x), F(y), z, F(width), F(height),
-                     {F(srcX), F(srcY), F(srcWidth), F(srcHeight)}, colour, &angle);
+    return QueueQuad(F(x), F(y), z, F(width), F(height), SlotTexture(slot),
+                     {F(srcX), F(srcY), F(srcWidth), F(srcHeight)}, colour_, &angle);
 }
 
 HResult D2DRAW::GExecute() {
-    batch.Flush(device);
-    textures.ReleaseRetiring();
+    batch_.Flush(device_);
     return kOk;
 }
 
 void D2DRAW::SetMode(int32_t newBlendMode, int32_t alpha) {
-    blendMode = newBlendMode;
+    blendMode_ = newBlendMode;
     if (newBlendMode == 0) {
-        colour = 0xFFFFFFFFu;
+        colour_ = 0xFFFFFFFFu;
     } else {
         const uint32_t a = alpha < 0 ? 0u : (alpha > 255 ? 255u : static_cast<uint32_t>(alpha));
-        colour = a << 24 | 0x00FFFFFFu;
+        colour_ = a << 24 | 0x00FFFFFFu;
     }
 }
 

@@ -25,6 +25,10 @@
 // any length is one call (at most 16,384 quads, the reach of 16-bit indices), and the vertices
 // need no vertex buffer to lock, fill and keep alive across device resets.
 //
+// SpriteBatch, at the end, wraps the queue with the textures' references: one taken for each
+// texture the batch meets (a small table by address tells the ones held already), all given
+// back once the flush has drawn (or the batch was emptied).
+//
 // What each trick bought, and what was tried and dropped, is in docs/performance.md.
 #include "draw/sprite_batch.h"
 
@@ -32,6 +36,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "draw/quad_expand.h"
@@ -221,7 +226,7 @@ TAVRO_NOINLINE void Scatter(const uint64_t* src, uint64_t* dst, size_t n, uint32
 // texture bits and the key bits, each field only its window of differing bits. Masking a field's
 // window in place and rotating it to its place is one AND and one rotation, and never wraps: the
 // word has room for every window when Fits().
-class SpriteBatch::PackedLayout {
+class SpriteQueue::PackedLayout {
   public:
     PackedLayout(uint32_t keyDiff, uintptr_t textureDiff, uint32_t blendDiff, size_t quads,
                  int32_t firstBlendMode)
@@ -283,9 +288,9 @@ class SpriteBatch::PackedLayout {
     uint32_t blendBase_;
 };
 
-SpriteBatch::SpriteBatch() = default;
+SpriteQueue::SpriteQueue() = default;
 
-SpriteBatch::~SpriteBatch() {
+SpriteQueue::~SpriteQueue() {
     std::free(quadBlock_);
     std::free(items_);
     std::free(spare_);
@@ -294,7 +299,7 @@ SpriteBatch::~SpriteBatch() {
     std::free(indices_);
 }
 
-bool SpriteBatch::Grow() noexcept {
+bool SpriteQueue::Grow() noexcept {
     size_t max = kMaxCapacity;
     if (limit_ != 0)
         max = std::min(max, limit_);
@@ -342,7 +347,7 @@ bool SpriteBatch::Grow() noexcept {
     return true;
 }
 
-QuadCorners* SpriteBatch::LastQuad() {
+QuadCorners* SpriteQueue::LastQuad() {
     return size_ != 0 && lastInserted_ ? &quads_[size_ - 1].corners : nullptr;
 }
 
@@ -354,7 +359,7 @@ QuadCorners* SpriteBatch::LastQuad() {
 // The usual case: the word of PackedLayout fits 64 bits (always on Win32 for the modes 0 to 2),
 // so the passes move 8 bytes a quad. The layout comes by value: a local copy, which the stores
 // into the buffers cannot alias, stays in registers through the packing loop.
-const uint64_t* SpriteBatch::SortPacked(const PackedLayout layout) {
+const uint64_t* SpriteQueue::SortPacked(const PackedLayout layout) {
     const unsigned sortBits = layout.sortBits();
     // As few passes as the widest digit allows, the bits shared out evenly between them.
     const unsigned maxDigitBits = PackedDigitBits(size_);
@@ -421,7 +426,7 @@ const uint64_t* SpriteBatch::SortPacked(const PackedLayout layout) {
 }
 
 // Any mix: textures spread over the whole address space and keys over all 32 bits.
-const SpriteBatch::SortItem* SpriteBatch::SortItems() {
+const SpriteQueue::SortItem* SpriteQueue::SortItems() {
     struct Pass {
         bool onKey;
         unsigned shift;
@@ -467,7 +472,7 @@ const SpriteBatch::SortItem* SpriteBatch::SortItems() {
     return src;
 }
 
-void SpriteBatch::DrawCall(gfx::Device* device, size_t quads) {
+void SpriteQueue::DrawCall(gfx::Device* device, size_t quads) {
     device->DrawIndexedPrimitiveUP(gfx::kPtTriangleList, 0, static_cast<uint32_t>(quads * 4),
                                    static_cast<uint32_t>(quads * 2), indices_, gfx::kFmtIndex16,
                                    scratch_, sizeof(QUADVERTEX));
@@ -476,7 +481,7 @@ void SpriteBatch::DrawCall(gfx::Device* device, size_t quads) {
 // Walks the quads in draw order (at(i) is the i-th one's index and blend mode), setting states
 // where they change and expanding each run of one state into scratch_ for one call.
 template <class At>
-void SpriteBatch::Draw(gfx::Device* device, At at) {
+void SpriteQueue::Draw(gfx::Device* device, At at) {
     const size_t n = size_;
     // Fresh tracking every flush: the first quad always sets its states.
     int32_t lastBlend = -1;
@@ -517,13 +522,13 @@ void SpriteBatch::Draw(gfx::Device* device, At at) {
         DrawCall(device, run);
 }
 
-void SpriteBatch::Flush(gfx::Device* device) {
+void SpriteQueue::Flush(gfx::Device* device) {
     if (size_ == 0)
         return;
     // Empty afterwards whatever the device does, a throwing call included.
     struct EmptyOnExit {
-        SpriteBatch* batch;
-        ~EmptyOnExit() { batch->Empty(); }
+        SpriteQueue* queue;
+        ~EmptyOnExit() { queue->Empty(); }
     } emptyOnExit{this};
     if (!device)
         return;
@@ -545,7 +550,7 @@ void SpriteBatch::Flush(gfx::Device* device) {
 
 // Out of line: the layout's arithmetic inlined into Flush slows the unsorted path, which never
 // needs it (figures in docs/performance.md).
-TAVRO_NOINLINE bool SpriteBatch::FlushPacked(gfx::Device* device) {
+TAVRO_NOINLINE bool SpriteQueue::FlushPacked(gfx::Device* device) {
     const PackedLayout layout(keyDiff_, textureDiff_, blendDiff_, size_, items_[0].blendMode);
     if (!layout.Fits())
         return false;
@@ -558,7 +563,7 @@ TAVRO_NOINLINE bool SpriteBatch::FlushPacked(gfx::Device* device) {
 }
 
 // One read of the queue at the flush costs less than tracking the bits at every queueing.
-void SpriteBatch::FindDiffs() {
+void SpriteQueue::FindDiffs() {
     // Word by word, the OR of every item XOR the first: a set bit is one in which some quad
     // differs. Plain words, so that the loop runs on vector registers.
     constexpr size_t kWords = sizeof(Item) / sizeof(uint32_t);
@@ -579,17 +584,65 @@ void SpriteBatch::FindDiffs() {
     blendDiff_ = static_cast<uint32_t>(d.blendMode);
 }
 
-void SpriteBatch::Empty() {
+void SpriteQueue::Empty() noexcept {
     size_ = 0;
     lastInserted_ = false;
 }
 
-void SpriteBatch::Clear() {
-    Empty();
+size_t SpriteQueue::Size() const {
+    return size_;
 }
 
-size_t SpriteBatch::Size() const {
-    return size_;
+// ---- the batch ----------------------------------------------------------------------------
+
+SpriteBatch::~SpriteBatch() {
+    GiveBack();
+    delete[] held_;
+}
+
+bool SpriteBatch::Hold(gfx::Texture* texture, gfx::Texture** slot) noexcept {
+    if (!texture)
+        return true;  // null shares slot 0 with whatever texture took it
+    if (heldCount_ == heldCapacity_) {
+        // At most one reference a quad queued, so the list stops growing with the queue.
+        constexpr size_t kInitialHeld = 64;
+        const size_t capacity = heldCapacity_ == 0 ? kInitialHeld : heldCapacity_ * 2;
+        auto* held = new (std::nothrow) gfx::Texture*[capacity];
+        if (!held) {
+            queue_.Refuse();
+            return false;
+        }
+        std::copy(held_, held_ + heldCount_, held);
+        delete[] held_;
+        held_ = held;
+        heldCapacity_ = capacity;
+    }
+    texture->AddRef();
+    held_[heldCount_++] = texture;
+    *slot = texture;
+    return true;
+}
+
+void SpriteBatch::GiveBack() noexcept {
+    for (size_t i = 0; i < heldCount_; ++i) {
+        heldSlots_[HeldSlot(held_[i])] = nullptr;
+        held_[i]->Release();
+    }
+    heldCount_ = 0;
+}
+
+void SpriteBatch::Flush(gfx::Device* device) {
+    // Given back after the draws, and whatever the device does, a throwing call included.
+    struct GiveBackOnExit {
+        SpriteBatch* batch;
+        ~GiveBackOnExit() { batch->GiveBack(); }
+    } giveBackOnExit{this};
+    queue_.Flush(device);
+}
+
+void SpriteBatch::Empty() noexcept {
+    queue_.Empty();
+    GiveBack();
 }
 
 }  // namespace tavro

@@ -1,10 +1,14 @@
-// The sprite batch: quads queued between flushes and drawn in the library's draw order.
+// The sprite batch: quads queued between flushes and drawn in the library's draw order, each
+// queued quad keeping its texture alive until it has been drawn.
 //
 // Draw order: ascending key (z of the first vertex for blend mode 0, 10 - z for any other mode,
 // as float32), then ascending texture address (null first), then the most recently queued quad
 // first. Queueing only appends a one-cache-line record; the flush sorts with a stable radix sort
 // and sends every run of quads with one blend mode and one texture to the device as one indexed
 // triangle list, each record expanded in draw order into four vertices in a scratch array.
+//
+// Two layers: SpriteQueue stores, sorts and draws, and to it a texture is only an address;
+// SpriteBatch is a SpriteQueue that also holds a reference to the textures of its quads.
 #pragma once
 
 #include <cstddef>
@@ -46,39 +50,41 @@ struct alignas(64) QueuedQuad {
 };
 static_assert(sizeof(QueuedQuad) == 64, "a queued quad is one cache line");
 
-class SpriteBatch {
+// The queued quads, their order and their drawing. Textures are compared and passed to the
+// device, never used otherwise: whoever queues keeps them alive until the flush.
+class SpriteQueue {
   public:
     // 16-bit indices reach 65536 vertices, so one draw call holds at most this many quads.
     static constexpr size_t kMaxQuadsPerCall = 16384;
 
-    SpriteBatch();
-    virtual ~SpriteBatch();
-    SpriteBatch(const SpriteBatch&) = delete;
-    SpriteBatch& operator=(const SpriteBatch&) = delete;
+    SpriteQueue();
+    ~SpriteQueue();
+    SpriteQueue(const SpriteQueue&) = delete;
+    SpriteQueue& operator=(const SpriteQueue&) = delete;
 
-    // Queues one quad (vertices top-left, top-right, bottom-right, bottom-left); false when the
-    // storage could not grow, in which case the quad is dropped and the batch keeps the rest.
-    // The vertices must have the shape of a QueuedQuad: the first one's z and colour stand for
-    // all four, its rhw is its z, u is taken from vertices 0 and 1 and v from 0 and 2.
-    bool Insert(const QUADVERTEX vertices[4], gfx::Texture* texture, int32_t blendMode) noexcept;
-
-    // The same in two steps, for a caller that builds the quad in place: Reserve gives the next
-    // record (null when the storage could not grow, the quad dropped), the caller fills its
-    // corners, z, colour and texture rectangle, and Commit queues it. Copying a freshly written
-    // quad costs a store-forwarding stall, a good part of the cost of queueing.
+    // Queueing a quad, built in place: Reserve gives the next record (null when the storage
+    // could not grow, the quad dropped and the rest kept), the caller fills its corners, z,
+    // colour and texture rectangle, and Commit queues it. Copying a freshly written quad costs a
+    // store-forwarding stall, a good part of the cost of queueing.
     QueuedQuad* Reserve() noexcept;
     void Commit(gfx::Texture* texture, int32_t blendMode) noexcept;
+    // Drops the quad being queued, as a failed Reserve does; returns null for the caller to pass
+    // on.
+    QueuedQuad* Refuse() noexcept {
+        lastInserted_ = false;
+        return nullptr;
+    }
 
     // The corners of the quad queued last, or null when nothing was queued since the last flush
-    // or the last insertion failed. Moving them moves the quad; its place in the draw order was
+    // or the last queueing failed. Moving them moves the quad; its place in the draw order was
     // fixed when it was queued.
     QuadCorners* LastQuad();
 
-    // Draws everything queued and empties the batch; nothing reaches the device when empty.
+    // Draws everything queued and empties the queue; nothing reaches the device when empty.
     void Flush(gfx::Device* device);
 
-    // Empties the batch without drawing (the textures it refers to are going away).
-    void Clear();
+    // Empties the queue without drawing.
+    void Empty() noexcept;
 
     size_t Size() const;
     // Quads the storage holds without growing.
@@ -135,7 +141,6 @@ class SpriteBatch {
     void Draw(gfx::Device* device, At at);
     void DrawCall(gfx::Device* device, size_t quads);
     void FindDiffs();
-    void Empty();
 
     void* quadBlock_ = nullptr;  // quads_ is this block rounded up to 64 bytes
     QueuedQuad* quads_ = nullptr;
@@ -156,15 +161,13 @@ class SpriteBatch {
     uint32_t blendDiff_ = 0;
 };
 
-inline QueuedQuad* SpriteBatch::Reserve() noexcept {
-    if (size_ == capacity_ && !Grow()) {
-        lastInserted_ = false;
-        return nullptr;
-    }
+inline QueuedQuad* SpriteQueue::Reserve() noexcept {
+    if (size_ == capacity_ && !Grow())
+        return Refuse();
     return &quads_[size_];
 }
 
-inline void SpriteBatch::Commit(gfx::Texture* texture, int32_t blendMode) noexcept {
+inline void SpriteQueue::Commit(gfx::Texture* texture, int32_t blendMode) noexcept {
     QueuedQuad& q = quads_[size_];
     q.texture = texture;
     const float z = q.z;
@@ -176,24 +179,67 @@ inline void SpriteBatch::Commit(gfx::Texture* texture, int32_t blendMode) noexce
     lastInserted_ = true;
 }
 
-inline bool SpriteBatch::Insert(const QUADVERTEX vertices[4], gfx::Texture* texture,
-                                int32_t blendMode) noexcept {
-    QueuedQuad* q = vertices ? Reserve() : nullptr;
-    if (!q) {
-        lastInserted_ = false;
+// The batch the drawing context queues into: a SpriteQueue that takes a reference to a quad's
+// texture when it is queued and gives it back once the quad has been drawn or dropped, as
+// DirectXTK's batch holds its textures. So the owner of a texture (a texture slot, a font's page)
+// may release it at any time: nothing queued ever samples a freed texture.
+//
+// One reference a texture and flush, in the steady state: a small table of the textures held,
+// by address, answers "held already?" in one load, so queueing stays O(1) and a frame that
+// interleaves many textures takes as many references as it has textures, not quads. Two textures
+// that share a table slot evict each other and are held once more each time; nothing is wrong,
+// it only costs a reference.
+class SpriteBatch {
+  public:
+    // The table of textures held; a power of two.
+    static constexpr size_t kHeldSlots = 256;
+    // A texture's place in the table: its address, past the allocator's alignment.
+    static size_t HeldSlot(const gfx::Texture* texture) {
+        return (reinterpret_cast<uintptr_t>(texture) >> 4) & (kHeldSlots - 1);
+    }
+
+    SpriteBatch() = default;
+    // Gives back every reference still held.
+    ~SpriteBatch();
+    SpriteBatch(const SpriteBatch&) = delete;
+    SpriteBatch& operator=(const SpriteBatch&) = delete;
+
+    QueuedQuad* Reserve() noexcept { return queue_.Reserve(); }
+    // Queues the reserved quad, holding its texture (null needs nothing); false when the list of
+    // references could not grow, the quad then dropped as a failed Reserve drops it.
+    bool Commit(gfx::Texture* texture, int32_t blendMode) noexcept;
+    QuadCorners* LastQuad() { return queue_.LastQuad(); }
+
+    // Draws everything queued, empties the batch and then gives the references back.
+    void Flush(gfx::Device* device);
+    // Empties the batch without drawing and gives the references back (a device reset, the end
+    // of the context).
+    void Empty() noexcept;
+
+    size_t Size() const { return queue_.Size(); }
+    void SetCapacityLimit(size_t maxQuads) { queue_.SetCapacityLimit(maxQuads); }
+    // The references held now.
+    size_t Held() const { return heldCount_; }
+
+  private:
+    // Takes a reference to a texture the table does not show as held.
+    bool Hold(gfx::Texture* texture, gfx::Texture** slot) noexcept;
+    void GiveBack() noexcept;
+
+    SpriteQueue queue_;
+    // Every texture held until the flush, once for each time it was held.
+    gfx::Texture** held_ = nullptr;
+    size_t heldCount_ = 0;
+    size_t heldCapacity_ = 0;
+    // By HeldSlot: the texture held last in that slot, or null. Every entry is in held_.
+    gfx::Texture* heldSlots_[kHeldSlots] = {};
+};
+
+inline bool SpriteBatch::Commit(gfx::Texture* texture, int32_t blendMode) noexcept {
+    gfx::Texture** slot = &heldSlots_[HeldSlot(texture)];
+    if (*slot != texture && !Hold(texture, slot))
         return false;
-    }
-    for (int k = 0; k < 4; ++k) {
-        q->corners.x[k] = vertices[k].x;
-        q->corners.y[k] = vertices[k].y;
-    }
-    q->z = vertices[0].z;
-    q->diffuse = vertices[0].diffuse;
-    q->uLeft = vertices[0].u;
-    q->uRight = vertices[1].u;
-    q->vTop = vertices[0].v;
-    q->vBottom = vertices[2].v;
-    Commit(texture, blendMode);
+    queue_.Commit(texture, blendMode);
     return true;
 }
 

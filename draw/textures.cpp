@@ -38,11 +38,6 @@ int32_t D3DTEX::Load(int32_t slot, Create&& create) {
             }
         }
     }
-    // A queued quad may hold the texture this load replaces: it is kept until the batch has
-    // been drawn, and the room to keep it is found before anything is made.
-    const bool retire = slot < count && slots[slot].texture && queue && queue->Size() != 0;
-    if (retire)
-        retiring_.reserve(retiring_.size() + 1);
     gfx::Texture* made = nullptr;
     if (!device || create(&made) < 0 || !made)
         return slot;
@@ -57,11 +52,9 @@ int32_t D3DTEX::Load(int32_t slot, Create&& create) {
     gfx::SurfaceDesc desc{};
     made->GetLevelDesc(0, &desc);
     TAVROSINGLETEXTURE& s = slots[slot];
-    if (retire) {
-        retiring_.push_back(s.texture);
-        s.texture = nullptr;
-    }
-    s.Reset();  // the old texture goes only once the new one exists
+    // The old texture goes only once the new one exists; a queued copy of it holds its own
+    // reference until it is drawn.
+    s.Reset();
     s.texture = made;
     s.width = desc.width;
     s.height = desc.height;
@@ -89,13 +82,6 @@ const TAVROSINGLETEXTURE* D3DTEX::Slot(int32_t slot) const {
 void D3DTEX::ReleaseAll() {
     slots.reset();
     count = 0;
-    ReleaseRetiring();
-}
-
-void D3DTEX::ReleaseRetiring() {
-    for (gfx::Texture* texture : retiring_)
-        texture->Release();
-    retiring_.clear();
 }
 
 }  // namespace tavro

@@ -3,9 +3,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "draw/sprite_batch.h"
 #include "platform/graphics.h"
 
 namespace tavro {
@@ -14,7 +12,7 @@ namespace tavro {
 class TAVROSINGLETEXTURE {
   public:
     TAVROSINGLETEXTURE() = default;
-    virtual ~TAVROSINGLETEXTURE() { Reset(); }
+    ~TAVROSINGLETEXTURE() { Reset(); }
     TAVROSINGLETEXTURE(const TAVROSINGLETEXTURE&) = delete;
     TAVROSINGLETEXTURE& operator=(const TAVROSINGLETEXTURE&) = delete;
 
@@ -35,7 +33,7 @@ class TAVROSINGLETEXTURE {
 class D3DTEX {
   public:
     D3DTEX() = default;
-    virtual ~D3DTEX() { ReleaseAll(); }
+    ~D3DTEX() { ReleaseAll(); }
     D3DTEX(const D3DTEX&) = delete;
     D3DTEX& operator=(const D3DTEX&) = delete;
 
@@ -50,21 +48,14 @@ class D3DTEX {
     const TAVROSINGLETEXTURE* Slot(int32_t slot) const;
     // Releases every texture and drops the table.
     void ReleaseAll();
-    // Releases the textures replaced while quads queued with them waited; call once the batch
-    // has been drawn or emptied.
-    void ReleaseRetiring();
 
     int32_t count = 0;
     gfx::Device* device = nullptr;
     std::unique_ptr<TAVROSINGLETEXTURE[]> slots;
-    // The quads waiting to be drawn, which may hold a slot's texture (set by the context).
-    const SpriteBatch* queue = nullptr;
 
   private:
     template <typename Create>
     int32_t Load(int32_t slot, Create&& create);
-
-    std::vector<gfx::Texture*> retiring_;
 };
 
 }  // namespace tavro

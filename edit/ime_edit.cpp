@@ -25,12 +25,12 @@ int32_t CTavroIMEAssistEditControl::SetCaret(int32_t position) {
     CTavroPlainEditControl::SetCaret(position);
     D2DRAW& context = *manager->owner;
     Rect client{0, 0, 0, 0};
-    context.platform().windows->GetClientRect(context.window, &client);
+    context.platform().windows->GetClientRect(context.window(), &client);
     CompositionForm form{};
     form.style = kCfsPoint;
-    form.currentPos = Point{ToClient(CaretX(), client.right, context.logicalWidth),
-                            ToClient(CaretTop(), client.bottom, context.logicalHeight)};
-    return context.platform().ime->SetCompositionWindow(context.window, form) ? 1 : 0;
+    form.currentPos = Point{ToClient(CaretX(), client.right, context.logicalWidth()),
+                            ToClient(CaretTop(), client.bottom, context.logicalHeight())};
+    return context.platform().ime->SetCompositionWindow(context.window(), form) ? 1 : 0;
 }
 
 CTavroIMEAssistEditControl* CreateEditControl(TavroControlManager& manager, int32_t id, int32_t x,

@@ -16,7 +16,7 @@ D2DRAW* ContextOrReport(int times) {
 
 D2DRAW* ReadyContext(int times) {
     D2DRAW* context = ContextOrReport(times);
-    return context && context->device ? context : nullptr;
+    return context && context->device() ? context : nullptr;
 }
 
 }  // namespace tavro

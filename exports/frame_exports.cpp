@@ -59,10 +59,10 @@ int TAVRO_API DxChangeWindow(int fullScreen) {
         tavro::D2DRAW* context = tavro::ReadyContext(2);
         // Once the host has destroyed its window there is nothing to switch: the device then
         // counts as gone.
-        if (!context || !context->platform().windows->IsWindow(context->window))
+        if (!context || !context->platform().windows->IsWindow(context->window()))
             return -1;
         const bool wanted = (fullScreen & 0xFF) != 0;
-        if (wanted != (context->fullScreen != 0))
+        if (wanted != (context->fullScreen() != 0))
             context->ToggleFullScreen();
         return 0;
     });

@@ -39,14 +39,14 @@ int TAVRO_API DxGExecute(void) {
 
 int TAVRO_API DxGLoad(const char* fileName, int slot) {
     return OnReadyContext([&](Context& context) {
-        context.textures.LoadFile(*context.platform().graphics, fileName, slot);
+        context.GLoad(fileName, slot);
         return 0;
     });
 }
 
 int TAVRO_API DxGLoadMem(const void* data, unsigned int size, int slot) {
     return OnReadyContext([&](Context& context) {
-        context.textures.LoadMemory(*context.platform().graphics, data, size, slot);
+        context.GLoadMem(data, size, slot);
         return 0;
     });
 }

@@ -146,6 +146,8 @@ struct TextureLoadParams {
 // zero, returning the count that remains.
 class Texture {
   public:
+    // Takes one more reference (the sprite batch holds the textures of its queued quads).
+    virtual uint32_t AddRef() = 0;
     virtual uint32_t Release() = 0;
     virtual HResult GetLevelDesc(uint32_t level, SurfaceDesc* desc) = 0;
     virtual HResult LockRect(uint32_t level, LockedRect* locked, const Rect* rect,

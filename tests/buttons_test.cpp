@@ -235,7 +235,7 @@ TEST_F(ButtonTest, ArrowThatCouldNotBeQueuedBendsNoOtherQuad) {
     t->SetSize(20, 20);
     t->SetPosition(0, 0);
     // Room for the frame's five quads only.
-    tavro::CurrentContext()->batch.SetCapacityLimit(5);
+    tavro::CurrentContext()->LimitBatch(5);
     const std::vector<DrawnQuad> quads = Frame();
     ASSERT_EQ(quads.size(), 5u);
     for (const DrawnQuad& q : quads)

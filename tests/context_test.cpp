@@ -131,12 +131,12 @@ TEST_F(ContextTest, HardwareSetUpPresentParametersAndRenderStatesInOrder) {
     D2DRAW* handle = DxInit(w, 640, 480, 0);
     ASSERT_NE(handle, nullptr);
     tavro::D2DRAW* c = Context();
-    ASSERT_NE(c->device, nullptr);
-    EXPECT_EQ(c->messages.entries(), V{tavro::kMsgHalHardware});
+    ASSERT_NE(c->device(), nullptr);
+    EXPECT_EQ(c->messages().entries(), V{tavro::kMsgHalHardware});
     EXPECT_EQ(fake->debug.lines, V{tavro::kMsgHalHardware});  // also shown to a debugger
-    EXPECT_EQ(c->hasStencil, 1);
-    EXPECT_EQ(c->scaled, 0);
-    EXPECT_EQ(c->window, static_cast<void*>(w));
+    EXPECT_EQ(c->hasStencil(), 1);
+    EXPECT_EQ(c->scaled(), 0);
+    EXPECT_EQ(c->window(), static_cast<void*>(w));
 
     const auto& p = Device().lastParams;
     EXPECT_EQ(p.BackBufferWidth, 640u);
@@ -161,12 +161,12 @@ TEST_F(ContextTest, HardwareSetUpPresentParametersAndRenderStatesInOrder) {
            "SetTextureStageState(0,COLORARG2,DIFFUSE)"}));
     EXPECT_EQ(fake->graphics.lastDirect3D->calls.front(),
               "CheckDeviceType(0,HAL,X8R8G8B8,A8R8G8B8,1)");
-    EXPECT_EQ(c->blendMode, 0);
-    EXPECT_EQ(c->colour, 0xFFFFFFFFu);
+    EXPECT_EQ(c->blendMode(), 0);
+    EXPECT_EQ(c->colour(), 0xFFFFFFFFu);
 
     // A second DxInit changes nothing, whatever its arguments.
     EXPECT_EQ(DxInit(Window(), 320, 240, 1), handle);
-    EXPECT_EQ(c->logicalWidth, 640);
+    EXPECT_EQ(c->logicalWidth(), 640);
     EXPECT_EQ(fake->graphics.liveDevices, 1);
 }
 
@@ -188,9 +188,9 @@ TEST_F(ContextTest, DeviceFallbacksAndTheirMessages) {
     for (const auto& c : cases) {
         fake->graphics.refusedDevices = c.refused;
         Init();
-        EXPECT_EQ(Context()->messages.entries(), c.messages);
-        EXPECT_EQ(Context()->messages.count(), static_cast<int>(c.messages.size()));
-        EXPECT_EQ(Context()->device != nullptr, c.device);
+        EXPECT_EQ(Context()->messages().entries(), c.messages);
+        EXPECT_EQ(Context()->messages().count(), static_cast<int>(c.messages.size()));
+        EXPECT_EQ(Context()->device() != nullptr, c.device);
         DxCoda();
     }
 }
@@ -212,8 +212,8 @@ TEST_F(ContextTest, FailedChecksLogTheirMessageAndLeaveAContextWithoutDevice) {
         fake->graphics.depthFormats = c.depthFormats;
         HWND w = Window();
         ASSERT_NE(DxInit(w, 640, 480, 0), nullptr);
-        EXPECT_EQ(Context()->messages.entries(), V{c.message});
-        EXPECT_EQ(Context()->device, nullptr);
+        EXPECT_EQ(Context()->messages().entries(), V{c.message});
+        EXPECT_EQ(Context()->device(), nullptr);
         // Every drawing export fails without touching a device.
         EXPECT_EQ(DxStartDraw(0, 0, 0), TAVRO_E_FAIL);
         EXPECT_EQ(DxEndDraw(), TAVRO_E_FAIL);
@@ -240,7 +240,7 @@ TEST_F(ContextTest, AfterTheHostDestroysItsWindowNoResetIsTriedAndTheEndOfUseIsN
         fake->windows.calls.clear();
         EXPECT_EQ(DxChangeWindow(!full), -1);
         EXPECT_EQ(DxChangeWindow(full), -1);
-        EXPECT_EQ(Context()->fullScreen, full);
+        EXPECT_EQ(Context()->fullScreen(), full);
         EXPECT_TRUE(fake->windows.calls.empty());  // no style or placement change on the handle
         d.presentResults = {TAVRO_E_FAIL, TAVRO_E_FAIL};  // lost, twice
         for (int frame = 0; frame < 2; ++frame) {
@@ -260,8 +260,8 @@ TEST_F(ContextTest, SetUpWithoutALiveWindowMakesNothingAndTheSequenceAfterItEnds
     for (HWND w : {static_cast<HWND>(nullptr), destroyed}) {
         DxCoda();
         ASSERT_NE(DxInit(w, 640, 480, 0), nullptr);  // a context, as for any failed set-up
-        EXPECT_EQ(Context()->d3d, nullptr);
-        EXPECT_EQ(Context()->device, nullptr);
+        EXPECT_EQ(Context()->d3d(), nullptr);
+        EXPECT_EQ(Context()->device(), nullptr);
         EXPECT_EQ(fake->graphics.Live(), 0);
         EXPECT_EQ(DxChangeWindow(1), -1);
         EXPECT_EQ(DxChangeWindow(0), -1);
@@ -273,21 +273,21 @@ TEST_F(ContextTest, SetUpWithoutALiveWindowMakesNothingAndTheSequenceAfterItEnds
     }
     // A live window afterwards sets up as usual.
     ASSERT_NE(DxInit(Window(), 640, 480, 0), nullptr);
-    EXPECT_NE(Context()->device, nullptr);
+    EXPECT_NE(Context()->device(), nullptr);
 }
 
 TEST_F(ContextTest, NoDirect3DMeansNoDeviceAndNoMessage) {
     fake->graphics.createFails = true;
     Init();
-    EXPECT_EQ(Context()->d3d, nullptr);
-    EXPECT_EQ(Context()->messages.count(), 0);
+    EXPECT_EQ(Context()->d3d(), nullptr);
+    EXPECT_EQ(Context()->messages().count(), 0);
     EXPECT_EQ(DxStartDraw(0, 0, 0), TAVRO_E_FAIL);
 }
 
 TEST_F(ContextTest, AdapterFormatFallsBackToA8R8G8B8) {
     fake->graphics.adapterFormats = {21};
     Init();
-    ASSERT_NE(Context()->device, nullptr);
+    ASSERT_NE(Context()->device(), nullptr);
     const V& calls = fake->graphics.lastDirect3D->calls;
     EXPECT_EQ(calls[0], "CheckDeviceType(0,HAL,X8R8G8B8,A8R8G8B8,1)");
     EXPECT_EQ(calls[1], "CheckDeviceType(0,HAL,A8R8G8B8,A8R8G8B8,1)");
@@ -297,8 +297,8 @@ TEST_F(ContextTest, AdapterFormatFallsBackToA8R8G8B8) {
 TEST_F(ContextTest, DepthFormatsTriedInOrderAndNoStencilLeavesTheStencilClearOut) {
     fake->graphics.depthFormats = {80};  // D16 only
     Init();
-    EXPECT_EQ(Context()->messages.entries(), (V{tavro::kMsgNoStencil, tavro::kMsgHalHardware}));
-    EXPECT_EQ(Context()->hasStencil, 0);
+    EXPECT_EQ(Context()->messages().entries(), (V{tavro::kMsgNoStencil, tavro::kMsgHalHardware}));
+    EXPECT_EQ(Context()->hasStencil(), 0);
     EXPECT_EQ(Device().lastParams.AutoDepthStencilFormat, 80u);
     V tried;
     for (const auto& call : fake->graphics.lastDirect3D->calls) {
@@ -360,7 +360,7 @@ TEST_F(ContextTest, EndDrawNotifiesNewestFirstThenEndsAndPresents) {
     EXPECT_EQ(DxEndDraw(), 0);
     EXPECT_EQ(log, (V{"manager.EndFrame", "text.EndFrame"}));
     EXPECT_EQ(Device().calls, (V{"EndScene", "Present"}));
-    EXPECT_EQ(Context()->informed.cursor, nullptr);
+    EXPECT_EQ(Context()->informed().cursor, nullptr);
     DxCoda();
     EXPECT_EQ(log, (V{"manager.EndFrame", "text.EndFrame", "manager.deleted", "text.deleted"}));
 }
@@ -373,22 +373,21 @@ TEST_F(ContextTest, LostDeviceIsResetWhenItCanBeAndStatesComeBack) {
     auto& d = Device();
     d.presentResults = {TAVRO_E_FAIL, TAVRO_E_FAIL, TAVRO_E_FAIL};
     d.resetResults = {TAVRO_E_FAIL, TAVRO_E_FAIL, 0};
-    c->blendMode = 2;
-    c->colour = 0x80FFFFFF;
+    c->SetMode(2, 0x80);  // colour 0x80FFFFFF
 
     for (int frame = 0; frame < 2; ++frame) {
         d.calls.clear();
         EXPECT_EQ(DxEndDraw(), 0);
         EXPECT_EQ(d.calls, (V{"EndScene", "Present", "Reset"}));  // states not applied
-        EXPECT_EQ(c->blendMode, 2);
+        EXPECT_EQ(c->blendMode(), 2);
     }
     d.calls.clear();
     EXPECT_EQ(DxEndDraw(), 0);
     EXPECT_EQ(d.calls[2], "Reset");
     EXPECT_EQ(d.calls.size(), 3u + 11u);  // the FVF, four render states, six stage states
     EXPECT_EQ(d.renderStates[tavro::gfx::kRsAlphaBlendEnable], 1u);
-    EXPECT_EQ(c->blendMode, 0);
-    EXPECT_EQ(c->colour, 0xFFFFFFFFu);
+    EXPECT_EQ(c->blendMode(), 0);
+    EXPECT_EQ(c->colour(), 0xFFFFFFFFu);
     // The informed objects were asked to let their default-pool resources go before each reset.
     EXPECT_EQ(std::count(log.begin(), log.end(), "text.Notify1"), 3);
     d.calls.clear();
@@ -400,7 +399,7 @@ TEST_F(ContextTest, LostDeviceIsResetWhenItCanBeAndStatesComeBack) {
 TEST_F(ContextTest, ClientToLogical) {
     Init(800, 600);
     auto& windows = fake->windows;
-    auto& state = windows.State(Context()->window);
+    auto& state = windows.State(Context()->window());
     state.clientWidth = 400;
     state.clientHeight = 300;
     tavro::Point p = Context()->ClientToLogical({399, 299});
@@ -417,7 +416,7 @@ TEST_F(ContextTest, ClientToLogical) {
 
 TEST_F(ContextTest, ScaledWhenTheModeIsLargerThanTheLogicalSize) {
     Init(700, 525);
-    EXPECT_EQ(Context()->scaled, 1);
+    EXPECT_EQ(Context()->scaled(), 1);
     EXPECT_EQ(Device().lastParams.BackBufferWidth, 800u);
 }
 
@@ -425,14 +424,14 @@ TEST_F(ContextTest, FullScreenAtSetUp) {
     fake->graphics.modes = {{800, 600, 75, 22}};
     HWND w = Window();
     DxInit(w, 800, 600, 1);
-    EXPECT_EQ(Context()->fullScreen, 1);
+    EXPECT_EQ(Context()->fullScreen(), 1);
     EXPECT_EQ(Device().lastParams.Windowed, 0);
     EXPECT_EQ(Device().lastParams.FullScreen_RefreshRateInHz, 75u);
     EXPECT_EQ(fake->windows.calls,
               (V{"SetWindowStyle(POPUP)",
                  "SetWindowPos(null,0,0,0,0,NOSIZE|NOMOVE|NOZORDER|FRAMECHANGED)"}));
-    EXPECT_EQ(Context()->savedLeft, 100);
-    EXPECT_EQ(Context()->savedTop, 50);
+    EXPECT_EQ(Context()->savedLeft(), 100);
+    EXPECT_EQ(Context()->savedTop(), 50);
 }
 
 TEST_F(ContextTest, ChangeWindowTogglesOnlyOnAChangeAndRestoresTheCaptionedWindow) {
@@ -443,7 +442,7 @@ TEST_F(ContextTest, ChangeWindowTogglesOnlyOnAChangeAndRestoresTheCaptionedWindo
     state.windowRect = {30, 40, 30 + 646, 40 + 509};
 
     EXPECT_EQ(DxChangeWindow(1), 0);
-    EXPECT_EQ(Context()->fullScreen, 1);
+    EXPECT_EQ(Context()->fullScreen(), 1);
     EXPECT_EQ(Device().lastParams.Windowed, 0);
     EXPECT_EQ(Device().lastParams.BackBufferWidth, 1024u);
     EXPECT_EQ(Device().lastParams.FullScreen_RefreshRateInHz, 60u);

@@ -88,7 +88,7 @@ TEST_F(ManagerTest, FirstControlCallHooksTheWindowAndDxCodaGivesItBack) {
     EXPECT_EQ(Manager()->prevWndProc, &HostProc);
     ASSERT_NE(tavro::HookedWindowList(), nullptr);
     EXPECT_EQ(tavro::HookedWindowList()->window, window);
-    EXPECT_EQ(tavro::CurrentContext()->informed.head, Manager());
+    EXPECT_EQ(tavro::CurrentContext()->informed().head, Manager());
 
     Add("a", 0, 0, 10, 10);
     DxCoda();
@@ -352,8 +352,8 @@ TEST_F(ManagerTest, DrawingPassClearsDepthSetsBlendingAndDrawsEveryControlInOneF
     EXPECT_EQ(log, V({"a.Draw", "b.Draw"}));
     EXPECT_FLOAT_EQ(a->lastElapsed, 0.25f);  // since the hook went on at 1000
     EXPECT_EQ(device.CallsStartingWith("Clear"), V({"Clear(0,null,ZBUFFER,00000000,1,0)"}));
-    EXPECT_EQ(tavro::CurrentContext()->blendMode, 1);
-    EXPECT_EQ(tavro::CurrentContext()->colour, 0xFFFFFFFFu);
+    EXPECT_EQ(tavro::CurrentContext()->blendMode(), 1);
+    EXPECT_EQ(tavro::CurrentContext()->colour(), 0xFFFFFFFFu);
 
     // Just after the millisecond counter wrapped, the interval is still the true one.
     Manager()->lastFrameTime = 0xFFFFFF00u;

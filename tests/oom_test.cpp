@@ -94,7 +94,7 @@ TEST_F(OutOfMemoryTest, InitFailsCleanlyAndCanBeRetried) {
         allocations_left = -1;
         // Out of memory half way leaves no context behind to be reused half-made.
         EXPECT_EQ(handle == nullptr, tavro::CurrentContext() == nullptr) << allowed;
-        ready = handle && tavro::CurrentContext()->device;
+        ready = handle && tavro::CurrentContext()->device();
         if (!ready) {
             DxCoda();
             EXPECT_EQ(fake->graphics.Live(), 0) << allowed;  // whatever was made is given back
@@ -126,12 +126,12 @@ TEST_F(OutOfMemoryTest, FontsTextAndImagesFailWithTheirFailureValue) {
     fake->graphics.images["x.png"] = {8, 8};
     const int textures = fake->graphics.liveTextures;
     FailEachAllocation([] { return DxGLoad("x.png", 3); }, TAVRO_E_FAIL, 0);
-    EXPECT_NE(tavro::CurrentContext()->textures.Slot(3)->texture, nullptr);
+    EXPECT_NE(tavro::CurrentContext()->textures().Slot(3)->texture, nullptr);
     // A texture made before the table could grow is given back: only the loaded one is new.
     EXPECT_EQ(fake->graphics.liveTextures, textures + 1);
 }
 
-TEST_F(OutOfMemoryTest, ReleasingAFontWithQueuedTextAndNoMemoryDropsTheQueueNotThePages) {
+TEST_F(OutOfMemoryTest, ReleasingAFontWithQueuedTextNeedsNoMemoryAndDropsNothing) {
     DxInit(Window(), 640, 480, 0);
     DxSetFont("face", 16, 0);
     DxSetFont("other", 16, 0);
@@ -140,15 +140,21 @@ TEST_F(OutOfMemoryTest, ReleasingAFontWithQueuedTextAndNoMemoryDropsTheQueueNotT
     DxSetFont("other", 16, 0);
     DxPlainMes("Ab", 10, 30, 0.5f, 255, 255, 255, 255);
     ASSERT_EQ(fake->graphics.liveTextures, 2);
-    // The first release keeps its page for the frame; the second finds no memory to do so.
+    // The queued quads hold their pages: a release with memory and one without both leave the
+    // pages to them, and the frame draws all four glyphs.
     EXPECT_EQ(DxReleaseFont("face", 16, 0), 0);
     EXPECT_EQ(fake->graphics.liveTextures, 2);
     allocations_left = 0;
     EXPECT_EQ(DxReleaseFont("other", 16, 0), 0);
     allocations_left = -1;
-    EXPECT_EQ(fake->graphics.liveTextures, 1);
-    EXPECT_EQ(tavro::CurrentContext()->batch.Size(), 0u);  // nothing left to sample it
+    EXPECT_EQ(fake->graphics.liveTextures, 2);
+    EXPECT_EQ(tavro::CurrentContext()->batch().Size(), 4u);
+    fake->graphics.lastDevice->draws.clear();
     EXPECT_EQ(DxEndDraw(), 0);
+    size_t drawn = 0;
+    for (const auto& d : fake->graphics.lastDevice->draws)
+        drawn += d.primitiveCount / 2;
+    EXPECT_EQ(drawn, 4u);
     EXPECT_EQ(fake->graphics.liveTextures, 0);
 }
 
@@ -166,7 +172,7 @@ TEST_F(OutOfMemoryTest, StaticComboCreationReturnsNullAndLeavesNoHalfMadeCombo) 
     EXPECT_GT(failures, 0);
     // Exactly one combo with ID 7 exists now, with all three items.
     EXPECT_EQ(DxControlSetActiveID(7), 1);
-    const HWND window = static_cast<HWND>(tavro::CurrentContext()->window);
+    const HWND window = static_cast<HWND>(tavro::CurrentContext()->window());
     for (int i = 0; i < 3; ++i)
         fake->windows.Send(window, 0x0100, 0x28, 0);  // Down
     char text[8] = {};
@@ -211,7 +217,7 @@ TEST_F(OutOfMemoryTest, EditingWithoutMemoryLeavesTheTextAsItWas) {
     DxSetFont("face", 16, 0);
     ASSERT_NE(DxControlCreateEdit(7, 10, 10, 100, 24, 1), nullptr);
     DxControlSetActiveID(7);
-    const HWND window = static_cast<HWND>(tavro::CurrentContext()->window);
+    const HWND window = static_cast<HWND>(tavro::CurrentContext()->window());
     auto text = [] {
         char buffer[64] = {};
         if (DxControlSendHandle(7, TAVRO_CMD_GET_TEXT_LENGTH, 0) >= 63)

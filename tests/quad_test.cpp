@@ -22,7 +22,7 @@ class QuadTest : public ::testing::Test {
     void Init(int w, int h) {
         DxCoda();
         DxInit(static_cast<HWND>(fake->windows.NewWindow(w, h)), w, h, 0);
-        ASSERT_NE(tavro::CurrentContext()->device, nullptr);
+        ASSERT_NE(tavro::CurrentContext()->device(), nullptr);
     }
     tavro::D2DRAW* Context() { return tavro::CurrentContext(); }
     tavro::fake::FakeDevice& Device() { return *fake->graphics.lastDevice; }
@@ -117,7 +117,7 @@ TEST_F(QuadTest, RotateTurnsClockwiseAboutTheCentre) {
 TEST_F(QuadTest, ScaledToTheBackBuffer) {
     fake->graphics.modes = {{800, 600, 60, 22}};
     Init(640, 480);
-    ASSERT_EQ(Context()->scaled, 1);
+    ASSERT_EQ(Context()->scaled(), 1);
     DxGFill(110, 50, 0, 20, 10, 0, 0, 0, 255);  // left edge 99.5 after the shift
     auto v = DrawnOne();
     EXPECT_EQ(v[0].x, 124.375f);
@@ -135,8 +135,8 @@ TEST_F(QuadTest, ModeSetsTheBlendModeAndTheCopyColour) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DxGMode(c.mode, c.alpha), 0);
-        EXPECT_EQ(Context()->blendMode, c.blendMode);
-        EXPECT_EQ(Context()->colour, c.colour) << c.mode << "," << c.alpha;
+        EXPECT_EQ(Context()->blendMode(), c.blendMode);
+        EXPECT_EQ(Context()->colour(), c.colour) << c.mode << "," << c.alpha;
     }
     // A copy from no slot and a fill differ only in colour.
     DxGMode(0, 0);
@@ -167,7 +167,7 @@ TEST_F(QuadTest, SlotsOutsideTheTableDrawUntexturedInTheirColour) {
 }
 
 TEST_F(QuadTest, SlotTableFillsFirstEmptySlotsAndGrowsToTheLargestNumber) {
-    auto& slots = Context()->textures;
+    auto& slots = Context()->textures();
     fake->graphics.images["x.png"] = {8, 8};
     DxGLoad("x.png", -1);
     DxGLoad("x.png", -1);
@@ -210,7 +210,7 @@ TEST_F(QuadTest, SlotTableFillsFirstEmptySlotsAndGrowsToTheLargestNumber) {
 // past the end would allocate the whole table first (tens of gigabytes for slot 2^31 - 2 on a
 // 64-bit host).
 TEST_F(QuadTest, AnImageThatCannotBeReadLeavesTheTableItsSize) {
-    auto& slots = Context()->textures;
+    auto& slots = Context()->textures();
     fake->graphics.images["x.png"] = {8, 8};
     DxGLoad("x.png", 1);
     const std::string garbage = "not an image";
@@ -235,7 +235,7 @@ TEST_F(QuadTest, AnImageThatCannotBeReadLeavesTheTableItsSize) {
 // with a texture the load has released. The old texture lives until the batch has been drawn or
 // emptied; with nothing queued it goes at once.
 TEST_F(QuadTest, ASlotReplacedWhileItsCopyIsQueuedKeepsTheOldTextureUntilTheFlush) {
-    auto& slots = Context()->textures;
+    auto& slots = Context()->textures();
     fake->graphics.images["big.png"] = {64, 64};
     const std::string bytes = "image in memory";
     fake->graphics.images[bytes] = {32, 32};
@@ -287,16 +287,15 @@ TEST_F(QuadTest, LoadFromMemory) {
     const std::string bytes = "fake image bytes";
     fake->graphics.images[bytes] = {4, 4};
     EXPECT_EQ(DxGLoadMem(bytes.data(), static_cast<unsigned>(bytes.size()), -1), 0);
-    EXPECT_EQ(Context()->textures.Slot(0)->width, 4u);
+    EXPECT_EQ(Context()->textures().Slot(0)->width, 4u);
     EXPECT_EQ(DxGLoadMem(nullptr, 10, 1), 0);
     EXPECT_EQ(DxGLoadMem(bytes.data(), 0, 1), 0);
-    EXPECT_EQ(Context()->textures.Slot(1), nullptr);  // nothing loaded, the table not grown
+    EXPECT_EQ(Context()->textures().Slot(1), nullptr);  // nothing loaded, the table not grown
 }
 
 TEST_F(QuadTest, AQuadThatCannotBeQueuedFailsAndKeepsTheOthers) {
-    auto& batch = Context()->batch;
     const size_t limit = 1024;
-    batch.SetCapacityLimit(limit);
+    Context()->LimitBatch(limit);
     for (size_t i = 0; i < limit; ++i)
         ASSERT_EQ(DxGFill(10, 10, 0.5f, 2, 2, 0, 0, 0, 255), 0);
     EXPECT_EQ(DxGFill(10, 10, 0.5f, 2, 2, 0, 0, 0, 255), TAVRO_E_FAIL);

@@ -1,6 +1,7 @@
 // The sprite batch against the recording fake device: draw order, the states a flush sets, how
-// quads are grouped into draw calls, growth and its failure, and a randomized comparison with the
-// direct group-chain batch.
+// quads are grouped into draw calls, growth and its failure and a randomized comparison with the
+// direct group-chain batch (all on the queue, to which textures are addresses), and the
+// references the batch holds on the textures of its quads.
 #include "draw/sprite_batch.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,40 @@ using tavro::QuadCorners;
 using tavro::QUADVERTEX;
 using tavro::QueuedQuad;
 using tavro::SpriteBatch;
+using tavro::SpriteQueue;
 using tavro::gfx::Texture;
 
-constexpr size_t kPerCall = SpriteBatch::kMaxQuadsPerCall;
+constexpr size_t kPerCall = SpriteQueue::kMaxQuadsPerCall;
+
+// Queues a quad given as its four vertices (top-left, top-right, bottom-right, bottom-left) into
+// a queue or a batch through Reserve and Commit, as the quad operations do; false when it was
+// dropped. The vertices must have the shape of a QueuedQuad: the first one's z and colour stand
+// for all four, u comes from vertices 0 and 1 and v from 0 and 2.
+bool Commit(SpriteQueue& queue, Texture* texture, int32_t blendMode) {
+    queue.Commit(texture, blendMode);
+    return true;
+}
+bool Commit(SpriteBatch& batch, Texture* texture, int32_t blendMode) {
+    return batch.Commit(texture, blendMode);
+}
+
+template <class Batch>
+bool Insert(Batch& batch, const QUADVERTEX v[4], Texture* texture, int32_t blendMode) {
+    QueuedQuad* q = batch.Reserve();
+    if (!q)
+        return false;
+    for (int k = 0; k < 4; ++k) {
+        q->corners.x[k] = v[k].x;
+        q->corners.y[k] = v[k].y;
+    }
+    q->z = v[0].z;
+    q->diffuse = v[0].diffuse;
+    q->uLeft = v[0].u;
+    q->uRight = v[1].u;
+    q->vTop = v[0].v;
+    q->vBottom = v[2].v;
+    return Commit(batch, texture, blendMode);
+}
 
 // A quad whose vertices carry a tag (x and diffuse) so the draws tell which quad they are.
 struct TaggedQuad {
@@ -77,7 +109,7 @@ struct DeviceFixture : ::testing::Test {
 
     tavro::fake::FakeGraphics graphics;
     tavro::fake::FakeDevice* device;
-    SpriteBatch batch;
+    SpriteQueue batch;
 };
 
 // ---- Draw order ------------------------------------------------------------------------------
@@ -88,14 +120,14 @@ TEST_F(BatchOrder, KeyThenTextureThenMostRecentFirst) {
     // Texture 0 is null; 1 .. 3 have ascending addresses.
     Texture* const tex[] = {nullptr, FakeTexturePointer(0x1000), FakeTexturePointer(0x2000),
                             FakeTexturePointer(0x3000)};
-    struct Insert {
+    struct Entry {
         float z;
         int texture;
         int32_t mode;
     };
     struct Case {
         const char* name;
-        std::vector<Insert> inserts;  // tagged 0, 1, 2, ... in queueing order
+        std::vector<Entry> inserts;   // tagged 0, 1, 2, ... in queueing order
         std::vector<uint32_t> order;  // tags in draw order
     } cases[] = {
         {"same z, texture and mode 1: last queued first",
@@ -126,7 +158,7 @@ TEST_F(BatchOrder, KeyThenTextureThenMostRecentFirst) {
         device->draws.clear();
         uint32_t tag = 0;
         for (const auto& in : c.inserts)
-            ASSERT_TRUE(batch.Insert(Quad(in.z, tag++).v, tex[in.texture], in.mode));
+            ASSERT_TRUE(Insert(batch, Quad(in.z, tag++).v, tex[in.texture], in.mode));
         batch.Flush(device);
         EXPECT_EQ(DrawnTags(), c.order);
     }
@@ -138,12 +170,12 @@ using BatchStates = DeviceFixture;
 
 TEST_F(BatchStates, SetOnlyOnChangeAndAfreshEveryFlush) {
     Texture* const t = FakeTexturePointer(0x1000);
-    batch.Insert(Quad(0.1f, 0).v, nullptr, 0);
-    batch.Insert(Quad(0.1f, 1).v, t, 0);
-    batch.Insert(Quad(0.2f, 2).v, t, 0);  // same state as the one before: same call
-    batch.Insert(Quad(0.5f, 3).v, t, 1);  // key 9.5
-    batch.Insert(Quad(0.4f, 4).v, t, 3);  // key 9.6: sets no factors
-    batch.Insert(Quad(0.3f, 5).v, nullptr, 2);
+    Insert(batch, Quad(0.1f, 0).v, nullptr, 0);
+    Insert(batch, Quad(0.1f, 1).v, t, 0);
+    Insert(batch, Quad(0.2f, 2).v, t, 0);  // same state as the one before: same call
+    Insert(batch, Quad(0.5f, 3).v, t, 1);  // key 9.5
+    Insert(batch, Quad(0.4f, 4).v, t, 3);  // key 9.6: sets no factors
+    Insert(batch, Quad(0.3f, 5).v, nullptr, 2);
     batch.Flush(device);
 
     const std::string draw = "DrawIndexedPrimitiveUP(TRIANGLELIST,0,";
@@ -178,7 +210,7 @@ TEST_F(BatchStates, SetOnlyOnChangeAndAfreshEveryFlush) {
 
     // The device still holds mode 2 and a null texture; a new flush sets its states anyway.
     device->calls.clear();
-    batch.Insert(Quad(0.3f, 6).v, nullptr, 2);
+    Insert(batch, Quad(0.3f, 6).v, nullptr, 2);
     batch.Flush(device);
     EXPECT_EQ(device->calls,
               (std::vector<std::string>{
@@ -188,8 +220,8 @@ TEST_F(BatchStates, SetOnlyOnChangeAndAfreshEveryFlush) {
 }
 
 TEST_F(BatchStates, ModesBeyondTwoSetNoFactorsEvenFirst) {
-    batch.Insert(Quad(0.5f, 0).v, nullptr, 3);
-    batch.Insert(Quad(0.5f, 1).v, nullptr, -1);  // -1 equals the fresh tracking value
+    Insert(batch, Quad(0.5f, 0).v, nullptr, 3);
+    Insert(batch, Quad(0.5f, 1).v, nullptr, -1);  // -1 equals the fresh tracking value
     batch.Flush(device);
     EXPECT_TRUE(device->CallsStartingWith("SetRenderState").empty());
     EXPECT_EQ(device->CallsStartingWith("SetTexture(").size(), 1u);
@@ -198,12 +230,12 @@ TEST_F(BatchStates, ModesBeyondTwoSetNoFactorsEvenFirst) {
 
 TEST_F(BatchStates, NothingQueuedMeansNoDeviceCall) {
     batch.Flush(device);
-    batch.Insert(Quad(0.5f, 0).v, nullptr, 0);
+    Insert(batch, Quad(0.5f, 0).v, nullptr, 0);
     batch.Flush(device);
     const size_t afterOne = device->calls.size();
     batch.Flush(device);  // emptied by the flush before
-    batch.Insert(Quad(0.5f, 1).v, nullptr, 0);
-    batch.Clear();
+    Insert(batch, Quad(0.5f, 1).v, nullptr, 0);
+    batch.Empty();
     batch.Flush(device);
     EXPECT_EQ(afterOne, 6u);
     EXPECT_EQ(device->calls.size(), afterOne);
@@ -217,7 +249,7 @@ using BatchCalls = DeviceFixture;
 TEST_F(BatchCalls, OneCallForTenThousandSpritesOfOneState) {
     Texture* const t = FakeTexturePointer(0x1000);
     for (uint32_t i = 0; i < 10000; ++i)
-        ASSERT_TRUE(batch.Insert(Quad(0.5f, i).v, t, 1));
+        ASSERT_TRUE(Insert(batch, Quad(0.5f, i).v, t, 1));
     batch.Flush(device);
     ASSERT_EQ(device->draws.size(), 1u);
     EXPECT_EQ(device->calls.back(),
@@ -235,7 +267,7 @@ TEST_F(BatchCalls, OneCallForTenThousandSpritesOfOneState) {
 TEST_F(BatchCalls, RunsLongerThanSixteenBitIndicesSplitWithoutStateChanges) {
     const size_t n = 2 * kPerCall + 5;
     for (size_t i = 0; i < n; ++i)
-        ASSERT_TRUE(batch.Insert(Quad(0.5f, static_cast<uint32_t>(i)).v, nullptr, 0));
+        ASSERT_TRUE(Insert(batch, Quad(0.5f, static_cast<uint32_t>(i)).v, nullptr, 0));
     batch.Flush(device);
     ASSERT_EQ(device->draws.size(), 3u);
     EXPECT_EQ(device->draws[0].primitiveCount, kPerCall * 2);
@@ -258,14 +290,14 @@ using BatchStorage = DeviceFixture;
 TEST_F(BatchStorage, GrowthKeepsOrderAndFailureDropsOnlyTheNewQuad) {
     batch.SetCapacityLimit(1500);
     for (uint32_t i = 0; i < 1500; ++i)  // grows once on the way, at 1024
-        ASSERT_TRUE(batch.Insert(Quad(static_cast<float>(i % 7), i).v, nullptr, 0));
-    EXPECT_FALSE(batch.Insert(Quad(-1.0f, 9999).v, nullptr, 0));
+        ASSERT_TRUE(Insert(batch, Quad(static_cast<float>(i % 7), i).v, nullptr, 0));
+    EXPECT_FALSE(Insert(batch, Quad(-1.0f, 9999).v, nullptr, 0));
     EXPECT_EQ(batch.LastQuad(), nullptr);
     EXPECT_EQ(batch.Size(), 1500u);
-    EXPECT_FALSE(batch.Insert(Quad(-1.0f, 9999).v, nullptr, 0));  // tries again, fails again
+    EXPECT_FALSE(Insert(batch, Quad(-1.0f, 9999).v, nullptr, 0));  // tries again, fails again
 
     batch.SetCapacityLimit(0);
-    ASSERT_TRUE(batch.Insert(Quad(3.5f, 1500).v, nullptr, 0));
+    ASSERT_TRUE(Insert(batch, Quad(3.5f, 1500).v, nullptr, 0));
     ASSERT_NE(batch.LastQuad(), nullptr);
     EXPECT_EQ(batch.LastQuad()->x[0], 1500.0f);
     batch.Flush(device);
@@ -282,7 +314,7 @@ TEST_F(BatchStorage, GrowthKeepsOrderAndFailureDropsOnlyTheNewQuad) {
     EXPECT_EQ(DrawnTags(), want);
 }
 
-TEST_F(BatchStorage, ReserveAndCommitQueueLikeInsert) {
+TEST_F(BatchStorage, ReserveFailsAtTheLimitAndTheCommittedQuadsKeepTheirOrder) {
     batch.SetCapacityLimit(1024);
     for (uint32_t i = 0; i < 1024; ++i) {
         QueuedQuad* q = batch.Reserve();
@@ -376,20 +408,20 @@ TEST(QuadExpansion, EveryFormCopiesEachFieldBitForBit) {
 TEST_F(BatchStorage, StorageIsReusedAcrossFlushes) {
     for (int frame = 0; frame < 3; ++frame) {
         for (uint32_t i = 0; i < 3000; ++i)
-            ASSERT_TRUE(batch.Insert(Quad(0.5f, i).v, nullptr, 0));
+            ASSERT_TRUE(Insert(batch, Quad(0.5f, i).v, nullptr, 0));
         batch.Flush(device);
     }
     const size_t capacity = batch.Capacity();
     batch.SetCapacityLimit(capacity);  // any further growth would fail
     for (uint32_t i = 0; i < capacity; ++i)
-        ASSERT_TRUE(batch.Insert(Quad(0.5f, i).v, nullptr, 0));
+        ASSERT_TRUE(Insert(batch, Quad(0.5f, i).v, nullptr, 0));
     EXPECT_EQ(batch.Capacity(), capacity);
 }
 
 TEST_F(BatchStorage, LastQuadIsTheQuadJustQueued) {
     EXPECT_EQ(batch.LastQuad(), nullptr);
-    batch.Insert(Quad(0.5f, 0).v, nullptr, 0);
-    batch.Insert(Quad(0.5f, 1).v, nullptr, 0);
+    Insert(batch, Quad(0.5f, 0).v, nullptr, 0);
+    Insert(batch, Quad(0.5f, 1).v, nullptr, 0);
     QuadCorners* last = batch.LastQuad();
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->x[0], 1.0f);  // the tag of the second quad
@@ -406,19 +438,150 @@ TEST_F(BatchStorage, LastQuadIsTheQuadJustQueued) {
     EXPECT_EQ(first[3].y, 3.0f);
     EXPECT_EQ(batch.LastQuad(), nullptr);
 
-    batch.Insert(Quad(0.5f, 2).v, nullptr, 0);
-    batch.Clear();
+    Insert(batch, Quad(0.5f, 2).v, nullptr, 0);
+    batch.Empty();
     EXPECT_EQ(batch.LastQuad(), nullptr);
 }
 
-TEST_F(BatchStorage, ClearDrawsNothingAndForgetsTheQueue) {
-    batch.Insert(Quad(0.5f, 0).v, FakeTexturePointer(0x1000), 1);
-    batch.Clear();
+TEST_F(BatchStorage, EmptyingDrawsNothingAndForgetsTheQueue) {
+    Insert(batch, Quad(0.5f, 0).v, FakeTexturePointer(0x1000), 1);
+    batch.Empty();
     EXPECT_EQ(batch.Size(), 0u);
-    batch.Insert(Quad(0.5f, 1).v, nullptr, 0);
+    Insert(batch, Quad(0.5f, 1).v, nullptr, 0);
     batch.Flush(device);
     EXPECT_EQ(DrawnTags(), std::vector<uint32_t>{1});
     EXPECT_TRUE(device->CallsStartingWith("SetTexture(0)").empty());
+}
+
+// ---- Texture references --------------------------------------------------------------------
+
+// A device that notes, at every draw, how many textures are alive.
+class LiveCountingDevice : public tavro::fake::FakeDevice {
+  public:
+    using FakeDevice::FakeDevice;
+    tavro::HResult DrawIndexedPrimitiveUP(uint32_t type, uint32_t minVertexIndex,
+                                          uint32_t vertexCount, uint32_t primitiveCount,
+                                          const void* indices, uint32_t indexFormat,
+                                          const void* vertices, uint32_t stride) override {
+        liveAtDraw.push_back(owner->liveTextures);
+        return FakeDevice::DrawIndexedPrimitiveUP(type, minVertexIndex, vertexCount, primitiveCount,
+                                                  indices, indexFormat, vertices, stride);
+    }
+    std::vector<int> liveAtDraw;
+};
+
+struct HoldFixture : ::testing::Test {
+    HoldFixture() : device(new LiveCountingDevice(&graphics)) {}
+    ~HoldFixture() override {
+        for (auto* t : spare)
+            t->Release();
+        device->Release();
+    }
+    tavro::fake::FakeTexture* NewTexture() {
+        return new tavro::fake::FakeTexture(&graphics, 8, 8, 1, 0, tavro::gfx::kFmtA8R8G8B8, 1);
+    }
+    // Two textures whose places in the batch's table of held textures are the same or not.
+    std::pair<tavro::fake::FakeTexture*, tavro::fake::FakeTexture*> Pair(bool sameSlot) {
+        std::vector<tavro::fake::FakeTexture*> made;
+        for (;;) {
+            tavro::fake::FakeTexture* t = NewTexture();
+            for (auto* other : made) {
+                if ((SpriteBatch::HeldSlot(t) == SpriteBatch::HeldSlot(other)) == sameSlot) {
+                    for (auto* m : made) {
+                        if (m != other)
+                            spare.push_back(m);
+                    }
+                    return {other, t};
+                }
+            }
+            made.push_back(t);
+        }
+    }
+
+    tavro::fake::FakeGraphics graphics;
+    LiveCountingDevice* device;
+    std::vector<tavro::fake::FakeTexture*> spare;
+};
+
+using BatchHolds = HoldFixture;
+
+TEST_F(BatchHolds, OneReferenceATextureKeepsReleasedTexturesAliveUntilTheyAreDrawn) {
+    auto [a, b] = Pair(false);
+    SpriteBatch batch;
+    Texture* const queued[] = {a, a, nullptr, a, b, b, a};  // null needs nothing
+    uint32_t tag = 0;
+    for (Texture* t : queued)
+        ASSERT_TRUE(Insert(batch, Quad(0.5f, tag++).v, t, 1));
+    EXPECT_EQ(batch.Held(), 2u);
+    EXPECT_EQ(a->refs, 2u);
+    EXPECT_EQ(b->refs, 2u);
+    // The owners let go while the quads wait: both stay alive through the draws.
+    a->Release();
+    b->Release();
+    const int others = static_cast<int>(spare.size());
+    EXPECT_EQ(graphics.liveTextures, others + 2);
+    batch.Flush(device);
+    size_t drawn = 0;
+    for (const auto& d : device->draws)
+        drawn += d.primitiveCount / 2;
+    EXPECT_EQ(drawn, 7u);
+    ASSERT_FALSE(device->liveAtDraw.empty());
+    for (int live : device->liveAtDraw)
+        EXPECT_EQ(live, others + 2);
+    EXPECT_EQ(graphics.liveTextures, others);  // given back once drawn
+    EXPECT_EQ(batch.Held(), 0u);
+}
+
+TEST_F(BatchHolds, EmptyingFailingAndTheEndOfTheBatchGiveBackWithoutDrawing) {
+    tavro::fake::FakeTexture* a = NewTexture();
+    {
+        SpriteBatch batch;
+        ASSERT_TRUE(Insert(batch, Quad(0.5f, 0).v, a, 0));
+        batch.Empty();
+        EXPECT_EQ(a->refs, 1u);
+        EXPECT_EQ(batch.Size(), 0u);
+        // A quad refused for want of room takes no reference.
+        batch.SetCapacityLimit(1024);
+        for (uint32_t i = 0; i < 1024; ++i)
+            ASSERT_TRUE(Insert(batch, Quad(0.5f, i).v, nullptr, 0));
+        EXPECT_FALSE(Insert(batch, Quad(0.5f, 1024).v, a, 0));
+        EXPECT_EQ(batch.LastQuad(), nullptr);
+        EXPECT_EQ(a->refs, 1u);
+        batch.Empty();
+        // A batch that goes away with quads queued gives their references back.
+        batch.SetCapacityLimit(0);
+        ASSERT_TRUE(Insert(batch, Quad(0.5f, 0).v, a, 0));
+        ASSERT_TRUE(Insert(batch, Quad(0.5f, 1).v, a, 0));
+        EXPECT_EQ(a->refs, 2u);
+    }
+    EXPECT_EQ(a->refs, 1u);
+    EXPECT_TRUE(device->draws.empty());
+    a->Release();
+    EXPECT_EQ(graphics.liveTextures, 0);
+}
+
+TEST_F(BatchHolds, InterleavedTexturesAreHeldOnceEachAndTexturesSharingASlotOnceATurn) {
+    for (const bool sameSlot : {false, true}) {
+        SCOPED_TRACE(sameSlot ? "one slot" : "two slots");
+        auto [a, b] = Pair(sameSlot);
+        const size_t quads = 3000;
+        const size_t held = sameSlot ? quads : 2;
+        SpriteBatch batch;
+        for (int frame = 0; frame < 3; ++frame) {
+            for (uint32_t i = 0; i < quads; ++i)
+                ASSERT_TRUE(Insert(batch, Quad(0.5f, i).v, i % 2 ? b : a, 1));
+            EXPECT_EQ(batch.Held(), held);
+            EXPECT_EQ(a->refs + b->refs, 2 + held);
+            batch.Flush(device);
+            EXPECT_EQ(a->refs + b->refs, 2u);
+        }
+        a->Release();
+        b->Release();
+    }
+    for (auto* t : spare)
+        t->Release();
+    spare.clear();
+    EXPECT_EQ(graphics.liveTextures, 0);
 }
 
 // ---- Against the direct group-chain batch
@@ -506,7 +669,7 @@ struct ReferenceFixture : ::testing::Test {
             const In& in = inserts[i];
             modeByTag.push_back(in.mode);
             const TaggedQuad q = Quad(in.z, i);
-            ASSERT_TRUE(batch.Insert(q.v, in.texture, in.mode));
+            ASSERT_TRUE(Insert(batch, q.v, in.texture, in.mode));
             ASSERT_TRUE(reference.Insert(q.v, in.texture, in.mode));
         }
         for (tavro::fake::FakeDevice* d :
@@ -523,7 +686,7 @@ struct ReferenceFixture : ::testing::Test {
     tavro::fake::FakeGraphics graphics;
     tavro::fake::FakeDevice* mine;
     FanRecordingDevice* literal;
-    SpriteBatch batch;
+    SpriteQueue batch;
     tavro::test::LiteralBatch reference;
 };
 

@@ -42,8 +42,6 @@ FONTTEXSET::FONTTEXSET(const char* face, int32_t h, int32_t v, D2DRAW* context_)
 
 FONTTEXSET::~FONTTEXSET() {
     ReleaseGlyphs();
-    // The list goes with the context: nothing will draw the batch again.
-    ReleaseRetiring();
 }
 
 bool FONTTEXSET::HasKey(const CodePage& cp, const char* face, int32_t h, int32_t v) const {
@@ -51,26 +49,10 @@ bool FONTTEXSET::HasKey(const CodePage& cp, const char* face, int32_t h, int32_t
 }
 
 void FONTTEXSET::GiveUpPages() noexcept {
-    if (context->batch.Size() != 0) {
-        // Quads queued this frame still point at these pages; they go once it is drawn.
-        try {
-            retiring_.insert(retiring_.end(), pages.begin(), pages.end());
-            pages.clear();
-            return;
-        } catch (const std::bad_alloc&) {
-            // No room to keep them: the queued quads go instead, so none samples a freed page.
-            context->batch.Clear();
-        }
-    }
+    // Quads queued with a page hold it in the batch until they are drawn.
     for (GlyphPage& page : pages)
         page.texture->Release();
     pages.clear();
-}
-
-void FONTTEXSET::ReleaseRetiring() {
-    for (GlyphPage& page : retiring_)
-        page.texture->Release();
-    retiring_.clear();
 }
 
 void FONTTEXSET::ReleaseGlyphs() noexcept {
@@ -98,17 +80,11 @@ void FONTTEXSET::DropTextures() {
             ++seen;
         }
     }
-    // The batch is emptied with the reset, so nothing samples a page after this.
-    for (GlyphPage& page : pages)
-        page.texture->Release();
-    pages.clear();
-    ReleaseRetiring();
+    GiveUpPages();
 }
 
 void FONTTEXSET::EndFrame() {
     placementFailed_ = false;
-    if (context->batch.Size() == 0)
-        ReleaseRetiring();
 }
 
 FONTTEXSINGLE* FONTTEXSET::MakeGlyph(uint16_t code) {
@@ -123,7 +99,7 @@ FONTTEXSINGLE* FONTTEXSET::MakeGlyph(uint16_t code) {
 }
 
 bool FONTTEXSET::OpenPage(uint32_t w, uint32_t h) {
-    gfx::Device* device = context->device;
+    gfx::Device* device = context->device();
     // A glyph larger than a page gets a page its own size.
     const uint32_t side = std::max(kPageSide, w);
     const uint32_t rows = std::max(kPageSide, h);
@@ -197,7 +173,7 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
 
     const int32_t quadWidth = EvenUp(glyph.advance);
     const int32_t quadRows = EvenUp(glyph.cellHeight);
-    if (!raster.outlined || !context->device || quadWidth <= 0 || quadRows <= 0 ||
+    if (!raster.outlined || !context->device() || quadWidth <= 0 || quadRows <= 0 ||
         quadWidth > kMaxGlyphSide || quadRows > kMaxGlyphSide) {
         glyph.state = GlyphState::kEmpty;
         return;

@@ -119,8 +119,7 @@ class FONTTEXSET {
     void ReleaseGlyphs() noexcept;
     // Gives every page back but keeps the glyphs' metrics and the GDI font (device loss).
     void DropTextures();
-    // The frame has been drawn: pages given up during it go now, and glyphs that found no room
-    // may try again.
+    // The frame has been drawn: glyphs that found no room may try again.
     void EndFrame();
 
     std::string faceName;
@@ -143,12 +142,9 @@ class FONTTEXSET {
     bool FindRoom(uint32_t w, uint32_t h, ShelfPacker::Spot* spot);
     // A cleared page of at least kPageSide x kPageSide with room for w x h (gutters included).
     bool OpenPage(uint32_t w, uint32_t h);
-    // Moves the pages out; they are released at once, or at the end of the frame when queued
-    // quads may still sample them (without the memory to keep them, the queued quads go).
+    // Releases the pages; a quad still queued with one keeps it alive until it is drawn.
     void GiveUpPages() noexcept;
-    void ReleaseRetiring();
 
-    std::vector<GlyphPage> retiring_;
     // Glyph records in the table, so the walks over it stop after the last one.
     size_t made_ = 0;
     // A page could not be made or written this frame: no more tries until the next one, so a

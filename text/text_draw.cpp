@@ -34,7 +34,7 @@ void QueueGlyph(FONTTEXSET& font, const FONTTEXSINGLE& g, int64_t cx, int64_t cy
 }
 
 D2TEXTDRAW* TextDrawOf(D2DRAW& context) {
-    if (D2DRAWINFORMED* found = context.informed.Find(&kTextDrawKind))
+    if (D2DRAWINFORMED* found = context.informed().Find(&kTextDrawKind))
         return static_cast<D2TEXTDRAW*>(found);
     return new (std::nothrow) D2TEXTDRAW(&context);  // its constructor links it in
 }

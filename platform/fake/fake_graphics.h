@@ -22,13 +22,13 @@ class FakeTexture : public gfx::Texture {
   public:
     FakeTexture(FakeGraphics* owner, uint32_t width, uint32_t height, uint32_t levels,
                 uint32_t usage, uint32_t format, uint32_t pool);
+    uint32_t AddRef() override { return ++refs; }
     uint32_t Release() override;
     HResult GetLevelDesc(uint32_t level, gfx::SurfaceDesc* desc) override;
     HResult LockRect(uint32_t level, gfx::LockedRect* locked, const Rect* rect,
                      uint32_t flags) override;
     HResult UnlockRect(uint32_t level) override;
 
-    uint32_t AddRef() { return ++refs; }
     // Level 0 texel (x, y), 0xAARRGGBB.
     uint32_t Texel(uint32_t x, uint32_t y) const { return texels[y * width + x]; }
 

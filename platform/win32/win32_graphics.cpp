@@ -46,6 +46,7 @@ class Win32Texture : public gfx::Texture {
     explicit Win32Texture(IDirect3DTexture9* texture) : texture_(texture) {}
     IDirect3DTexture9* get() const { return texture_; }
 
+    uint32_t AddRef() override { return texture_->AddRef(); }
     uint32_t Release() override {
         const ULONG left = texture_->Release();
         if (left == 0)
