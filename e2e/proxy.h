@@ -1,6 +1,7 @@
-// Runs a piece of this host as a child under d3d9spy, the proxy d3d9.dll that counts what the
-// device receives, logs the last releases and can fake a lost device, and reads the spy's log.
-// The spy is 32-bit: the 64-bit host leaves these tests to the 32-bit run.
+// Runs a piece of this host as a child under the project's d3d9 proxy (tools/d3d9proxy: a
+// d3d9.dll that counts what the device receives, logs the last releases and can fake a lost
+// device), and reads the proxy's log. The build puts the proxy of the host's own width in
+// d3d9proxy/ beside bin/.
 #pragma once
 
 #include <windows.h>
@@ -10,29 +11,30 @@
 
 namespace e2e {
 
-// The file a child under the spy writes its own findings to, in its working directory.
+// The file a child under the proxy writes its own findings to, in its working directory.
 constexpr const char* kChildReport = "report.txt";
 
 // One child run: its folder (the child's working directory, with copies of this host, the DLL
-// and the spy), removed with the object, and what the run left there.
-class SpyRun {
+// and the proxy), removed with the object, and what the run left there.
+class ProxyRun {
   public:
-    SpyRun() = default;
-    ~SpyRun();
-    SpyRun(const SpyRun&) = delete;
-    SpyRun& operator=(const SpyRun&) = delete;
+    ProxyRun() = default;
+    ~ProxyRun();
+    ProxyRun(const ProxyRun&) = delete;
+    ProxyRun& operator=(const ProxyRun&) = delete;
 
-    // Runs "--child NAME" with the spy as its d3d9.dll and the given settings ("SPY_LOST=8:4",
-    // "TAVRO_SOAK_FRAMES=2000"; the caller's own SPY_ ones are dropped) and waits for it at most
-    // timeoutMs. False, with the failure reported, when it could not be started or did not end.
+    // Runs "--child NAME" with the proxy as its d3d9.dll and the given settings
+    // ("D3D9PROXY_LOSE=8-11", "TAVRO_SOAK_FRAMES=2000"; the caller's own D3D9PROXY_ ones are
+    // dropped) and waits for it at most timeoutMs. False, with the failure reported, when it
+    // could not be started or did not end.
     bool Run(const char* child, const std::vector<std::string>& settings, DWORD timeoutMs);
 
     DWORD exitCode() const { return exitCode_; }
-    // The spy's log, its captures and the child's report.
-    std::string log() const { return out_ + "\\d3d9spy.log"; }
+    // The proxy's log, its captures and the child's report.
+    std::string log() const { return out_ + "\\d3d9proxy.log"; }
     std::string capture(int frame) const;
     std::string report() const { return stage_ + kChildReport; }
-    // The spy's log, printed when the current test failed.
+    // The proxy's log, printed when the current test failed.
     void PrintLogOnFailure(const char* tag = "FRAME") const;
 
   private:
@@ -42,7 +44,8 @@ class SpyRun {
     DWORD exitCode_ = 0xFFFFFFFFu;
 };
 
-// The lines of a log that start with the tag ("FRAME", "REL", "END", or a child's own), in order.
+// The lines of a log that start with the tag ("FRAME", "GONE", "END", or a child's own), in
+// order.
 std::vector<std::string> TaggedLines(const std::string& path, const char* tag);
 // The number after " key=" in a line; -1 when the key is missing.
 long long Field(const std::string& line, const char* key);
