@@ -397,6 +397,27 @@ static void CheckLeakRun(const char* self, const char* base) {
           "without settings: the default log, nothing faked, what was left alive at the end");
 }
 
+static void RemoveTree(const char* dir) {
+    char pattern[MAX_PATH + 8];
+    snprintf(pattern, sizeof pattern, "%s\\*", dir);
+    WIN32_FIND_DATAA found;
+    const HANDLE walk = FindFirstFileA(pattern, &found);
+    if (walk != INVALID_HANDLE_VALUE) {
+        do {
+            if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0)
+                continue;
+            char path[MAX_PATH + 8];
+            snprintf(path, sizeof path, "%s\\%s", dir, found.cFileName);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileA(path);
+        } while (FindNextFileA(walk, &found));
+        FindClose(walk);
+    }
+    RemoveDirectoryA(dir);
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[1], "--child") == 0) {
         if (strcmp(argv[2], "loss") == 0)
@@ -429,6 +450,8 @@ int main(int argc, char** argv) {
     CreateDirectoryA(folder, NULL);
     CheckLossRun(self, folder);
     CheckLeakRun(self, folder);
+    if (failed == 0)
+        RemoveTree(folder); /* kept for a look when something failed */
     printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }
