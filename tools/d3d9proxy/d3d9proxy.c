@@ -23,6 +23,7 @@
  * The log, a line an event, fields as key=value:
  *   PROXY bits=32 pid=N                     loaded
  *   SYSTEM path=...                         the system's DLL, or SYSTEM error=N
+ *   PATCH error=N                           a vtable that could not be patched
  *   FRAME frame=N draws=N set_textures=N new_textures=N new_resources=N resets=N present=RESULT
  *         live_d3d=N live_devices=N live_textures=N live_resources=N
  *                                           at each Present: the counts since the last one, then
@@ -261,11 +262,13 @@ static void PatchRelease(void* object) {
     for (int i = 0; i < g.releaseCount && !known; ++i)
         known = g.releases[i].vtbl == vtbl;
     if (!known && g.releaseCount < kMaxReleases) {
+        /* The record first: another thread may call through the entry as soon as it is set. */
         g.releases[g.releaseCount].vtbl = vtbl;
         g.releases[g.releaseCount].release = vtbl->Release;
+        ++g.releaseCount;
         const ReleaseFn hook = ProxyRelease;
-        if (Patch(&vtbl->Release, &hook, sizeof hook))
-            ++g.releaseCount;
+        if (!Patch(&vtbl->Release, &hook, sizeof hook))
+            Log("PATCH error=%lu", (unsigned long)GetLastError());
     }
     LeaveCriticalSection(&g.lock);
 }
@@ -609,7 +612,7 @@ static void PatchDevice(IDirect3DDevice9* device) {
     BOOL known = FALSE;
     for (int i = 0; i < g.deviceCount && !known; ++i)
         known = g.devices[i].vtbl == vtbl;
-    if (!known && g.deviceCount < kMaxDevices) {
+    if (!known && g.deviceCount < kMaxDevices && g.releaseCount < kMaxReleases) {
         DeviceRecord* record = &g.devices[g.deviceCount];
         record->vtbl = vtbl;
         record->original = *vtbl;
@@ -637,14 +640,15 @@ static void PatchDevice(IDirect3DDevice9* device) {
         hooked.CreatePixelShader = ProxyCreatePixelShader;
         hooked.CreateQuery = ProxyCreateQuery;
         hooked.CreateAdditionalSwapChain = ProxyCreateAdditionalSwapChain;
-        /* Release first: the device's own release-to-zero goes through the generic entry. */
+        /* The device's own release to zero goes through the generic entry. */
         g.releases[g.releaseCount].vtbl = vtbl;
         g.releases[g.releaseCount].release = (ReleaseFn)(void (*)(void))vtbl->Release;
         hooked.Release = (ULONG(STDMETHODCALLTYPE*)(IDirect3DDevice9*))(void (*)(void))ProxyRelease;
-        if (g.releaseCount < kMaxReleases && Patch(vtbl, &hooked, sizeof hooked)) {
-            ++g.releaseCount;
-            ++g.deviceCount;
-        }
+        /* The records first: another thread may call through the entries once they are set. */
+        ++g.releaseCount;
+        ++g.deviceCount;
+        if (!Patch(vtbl, &hooked, sizeof hooked))
+            Log("PATCH error=%lu", (unsigned long)GetLastError());
     }
     LeaveCriticalSection(&g.lock);
 }
@@ -676,8 +680,9 @@ static void PatchD3d(IDirect3D9* d3d) {
         HRESULT(STDMETHODCALLTYPE * hook)
         (IDirect3D9*, UINT, D3DDEVTYPE, HWND, DWORD, D3DPRESENT_PARAMETERS*, IDirect3DDevice9**) =
             ProxyCreateDevice;
-        if (Patch(&vtbl->CreateDevice, &hook, sizeof hook))
-            ++g.d3dCount;
+        ++g.d3dCount;
+        if (!Patch(&vtbl->CreateDevice, &hook, sizeof hook))
+            Log("PATCH error=%lu", (unsigned long)GetLastError());
     }
     LeaveCriticalSection(&g.lock);
     PatchRelease(d3d);
