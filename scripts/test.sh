@@ -21,6 +21,8 @@ unset WINEPREFIX DISPLAY
 logs=$root/build/test-logs
 rm -rf "$logs"
 mkdir -p "$logs"
+# Frames an earlier run left must not stand in for this run's.
+rm -rf build/win32/bin/frames build/win64/bin/frames
 cores=$(nproc 2>/dev/null || echo 2)
 lanes_at_once=$((cores / 3 > 0 ? cores / 3 : 1))
 began=$(date +%s)
@@ -36,8 +38,9 @@ tier() {
     order+=("$1")
 }
 
-# step ID [NEEDS...] -- COMMAND...: runs COMMAND once every tier it needs has passed, its output
-# in build/test-logs/ID.log and its exit status in ID.status (written last), its seconds in ID.time.
+# step ID [NEEDS...] -- COMMAND...: runs COMMAND once every tier it needs has passed (~ID: has
+# ended, passed or not), its output in build/test-logs/ID.log and its exit status in ID.status
+# (written last), its seconds in ID.time.
 step() {
     local id=$1 need
     shift
@@ -48,8 +51,10 @@ step() {
     done
     shift
     for need in "${needs[@]}"; do
+        local ended=0
+        [ "${need#\~}" = "$need" ] || { ended=1; need=${need#\~}; }
         until [ -e "$logs/$need.status" ]; do sleep 0.5; done
-        if [ "$(cat "$logs/$need.status")" != 0 ]; then
+        if [ "$ended" = 0 ] && [ "$(cat "$logs/$need.status")" != 0 ]; then
             echo "not run: ${title[$need]:-$need} failed" >"$logs/$id.log"
             echo 1 >"$logs/$id.status"
             return
@@ -204,11 +209,11 @@ lane 5 win32 c \
     "english win32 -- bash scripts/e2e.sh build/win32 --english" \
     "package32 package -- bash scripts/test-package.sh win32"
 
-job frames32 e2e32 e2e32_nodx -- \
+job frames32 ~e2e32 ~e2e32_nodx -- \
     bash scripts/compare-frames.sh build/win32/bin/frames/d3dx build/win32/bin/frames/no-d3dx
-job frames64 e2e64 e2e64_nodx -- \
+job frames64 ~e2e64 ~e2e64_nodx -- \
     bash scripts/compare-frames.sh build/win64/bin/frames/d3dx build/win64/bin/frames/no-d3dx
-job frames3264 e2e32 e2e64 -- bash scripts/compare-frames.sh --tolerance 1 \
+job frames3264 ~e2e32 ~e2e64 -- bash scripts/compare-frames.sh --tolerance 1 \
     build/win32/bin/frames/d3dx build/win64/bin/frames/d3dx
 
 echo "$cores cores: $lanes_at_once end-to-end lane(s) at a time; logs in build/test-logs/"
