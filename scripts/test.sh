@@ -7,8 +7,8 @@
 # Tiers run side by side as far as what they need allows, and each tier's output is printed
 # whole, in the fixed order below, once it and every tier before it have ended. The builds take
 # all cores; the Windows builds, Wine prefixes and Windows programs run first in line, the native
-# builds and tests and the fuzz run behind them (nice), so the timed end-to-end tests are not
-# starved on a small machine. The end-to-end runs go in lanes, each with its own Xvfb display
+# builds and tests and the fuzz run behind them (idle priority), so the timed end-to-end tests
+# are not starved on a small machine. The end-to-end runs go in lanes, each with its own Xvfb display
 # and Wine prefix (build/wine/LANE-ARCH); one lane per three cores runs at a time, at least one.
 # Logs: build/test-logs/. The last line reads "total: N passed, N failed".
 set -uo pipefail
@@ -74,9 +74,14 @@ job() {
     step "$@" &
 }
 
-# Behind the timed work: on a small machine these yield the cores to it.
+# Behind the timed work: on a small machine these take only the time it leaves (the idle
+# scheduling class where there is one).
 behind() {
-    nice -n 10 "$@"
+    if chrt -i 0 true 2>/dev/null; then
+        chrt -i 0 nice -n 19 "$@"
+    else
+        nice -n 19 "$@"
+    fi
 }
 
 # lane N ARCH NAME STEP...: a lane of Wine runs, each STEP a "ID NEEDS... -- COMMAND..." string
