@@ -128,21 +128,27 @@ int InkRight(const e2e::Image& image, int x0, int x1, int top, int bottom) {
 // The box at (100, 50), 200 x 24: text area x 104 .. 296, caret band y 54 .. 70.
 constexpr int kTextLeft = 104, kTextRight = 296, kBandTop = 54, kBandBottom = 70;
 
-// A frame with the caret shown (right after `restart`, an edit that restarts its clock) and one
-// with it hidden half a second later (the frame after the one that ends the visible half). A
-// frame first, so the clock's next step is only the time `restart` takes.
+// A frame with the caret shown (right after `restart`, an edit that restarts its clock, the
+// caret is drawn in the next frame whatever its time) and one with it hidden: frames are drawn
+// until the picture changes, at most three seconds, since the caret's half-second phases are
+// counted in frame time and a loaded machine draws slowly (a fixed wait can land in the next
+// visible half). A frame first, so the clock's next step is only the time `restart` takes. Only
+// the two frames compared are recorded.
 struct Blink {
     e2e::Image shown, hidden;
 };
 template <typename Restart>
 Blink CaptureBlink(Edits& c, Restart restart) {
     Blink b;
-    c.Capture(255, 255, 255);
+    c.Capture(255, 255, 255, {}, false);
     restart();
     b.shown = c.Capture(255, 255, 255);
-    Sleep(600);
-    c.Capture(255, 255, 255);
-    b.hidden = c.Capture(255, 255, 255);
+    const DWORD start = GetTickCount();
+    do {
+        b.hidden = c.Capture(255, 255, 255, {}, false);
+    } while (!b.shown.empty() && !b.hidden.empty() && b.hidden.pixels == b.shown.pixels &&
+             GetTickCount() - start < 3000);
+    e2e::RecordFrame(b.hidden);
     return b;
 }
 

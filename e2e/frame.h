@@ -21,8 +21,9 @@ struct Frame {
     bool ok() const { return init && start && end && coda && change && save; }
 
     // Draws one frame cleared to (r, g, b), with `draw` queueing what it wants, and reads the
-    // finished frame back (empty on failure).
-    Image Capture(int r, int g, int b, const std::function<void()>& draw = {}) {
+    // finished frame back (empty on failure). `record` false keeps it out of the --frames folder
+    // (a frame whose content depends on how fast the machine draws).
+    Image Capture(int r, int g, int b, const std::function<void()>& draw = {}, bool record = true) {
         const std::string path = TempPath("frame", "bmp");
         if (save(path.c_str()) != 0)
             return {};
@@ -32,7 +33,8 @@ struct Frame {
         end();
         Image image = ReadBmp(path);
         DeleteFileA(path.c_str());
-        RecordFrame(image);
+        if (record)
+            RecordFrame(image);
         return image;
     }
 };

@@ -1,4 +1,4 @@
-// A lost device under Wine, made by d3d9spy: a busy frame (text, sprites, fills, controls)
+// A lost device under Wine, made by the d3d9 proxy: a busy frame (text, sprites, fills, controls)
 // comes back pixel for pixel after Present reported the loss and Reset failed a few times, the
 // exports keep their documented results meanwhile, a full-screen round trip changes nothing on
 // the frame either, and DxCoda gives the device and every texture back.
@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "proxy.h"
 #include "scene.h"
-#include "spy.h"
-
-// The spy is a 32-bit proxy: the 64-bit host leaves these tests to the 32-bit run.
-#ifndef _WIN64
 
 namespace {
 
@@ -103,13 +100,16 @@ struct LossCase {
 }  // namespace
 
 E2E_TEST(ABusyFrameComesBackPixelForPixelAfterADeviceLossWithFailingResets) {
-    const std::string capture = "SPY_CAPTURE=" + std::to_string(kFirstCompared) + "-";
+    const std::string capture = "D3D9PROXY_CAPTURE=" + std::to_string(kFirstCompared) + "-";
     const LossCase cases[] = {
         // Present reports the loss four times, the first three resets fail.
-        {"plain loss, combo list open", {"SPY_LOST=8:4", "SPY_RESET_FAIL=3"}, "combo", 3},
+        {"plain loss, combo list open",
+         {"D3D9PROXY_LOSE=8-11", "D3D9PROXY_RESET_FAILS=3"},
+         "combo",
+         3},
         // The Windows life cycle: lost, then not reset until a reset succeeds; two fail.
         {"cooperative-level loss, edit box focused",
-         {"SPY_LOST=8:2", "SPY_LOST_TCL=1", "SPY_RESET_FAIL=2"},
+         {"D3D9PROXY_LOSE=8-9", "D3D9PROXY_LOSE_UNTIL_RESET=1", "D3D9PROXY_RESET_FAILS=2"},
          "edit",
          2},
     };
@@ -118,7 +118,7 @@ E2E_TEST(ABusyFrameComesBackPixelForPixelAfterADeviceLossWithFailingResets) {
         std::vector<std::string> settings = c.settings;
         settings.push_back(capture);
         settings.push_back(std::string(kSceneVariable) + "=" + c.scene);
-        e2e::SpyRun run;
+        e2e::ProxyRun run;
         if (!run.Run("BusyFramesThroughADeviceLoss", settings, 120000))
             continue;
         E2E_CHECK_EQ(run.exitCode(), 0);
@@ -132,9 +132,9 @@ E2E_TEST(ABusyFrameComesBackPixelForPixelAfterADeviceLossWithFailingResets) {
                 ++lost;
                 lastLost = static_cast<int>(i) + 1;
             }
-            resets += static_cast<int>(e2e::Field(frames[i], "reset"));
+            resets += static_cast<int>(e2e::Field(frames[i], "resets"));
             if (static_cast<int>(i) + 1 > kLostFrame)
-                pagesMade += static_cast<int>(e2e::Field(frames[i], "newtex"));
+                pagesMade += static_cast<int>(e2e::Field(frames[i], "new_textures"));
         }
         E2E_CHECK(lost >= 2);
         E2E_CHECK(lastLost < kWindowedFrames);
@@ -143,7 +143,10 @@ E2E_TEST(ABusyFrameComesBackPixelForPixelAfterADeviceLossWithFailingResets) {
         // Before each reset the glyph page went, and the next frame made it again (the image
         // loaded while lost is a texture too).
         E2E_CHECK_EQ(pagesMade, resets + 1);
-        E2E_CHECK(static_cast<int>(e2e::TaggedLines(run.log(), "INJECT").size()) >= c.failedResets);
+        int failedResets = 0;
+        for (const std::string& fake : e2e::TaggedLines(run.log(), "FAKE"))
+            failedResets += e2e::FieldText(fake, "call") == "Reset" ? 1 : 0;
+        E2E_CHECK_EQ(failedResets, c.failedResets);
 
         // Every export kept its documented result, 0, in every frame, lost or not.
         const std::vector<std::string> results = e2e::TaggedLines(run.report(), "R");
@@ -179,24 +182,22 @@ E2E_TEST(ABusyFrameComesBackPixelForPixelAfterADeviceLossWithFailingResets) {
 
         // DxCoda gave the device back with every texture (glyph pages and both images), and
         // the Direct3D object too.
-        const std::vector<std::string> releases = e2e::TaggedLines(run.log(), "REL");
+        const std::vector<std::string> releases = e2e::TaggedLines(run.log(), "GONE");
         bool deviceReleased = false;
         for (const std::string& r : releases) {
-            if (r.find(" dev=") == std::string::npos)
+            if (e2e::FieldText(r, "kind") != "device")
                 continue;
             deviceReleased = true;
-            E2E_CHECK_EQ(e2e::Field(r, "live_tex"), 0);
+            E2E_CHECK_EQ(e2e::Field(r, "live_textures"), 0);
         }
         E2E_CHECK(deviceReleased);
         const std::vector<std::string> end = e2e::TaggedLines(run.log(), "END");
         E2E_CHECK_EQ(end.size(), 1);
         if (end.size() == 1) {
             E2E_CHECK_EQ(e2e::Field(end[0], "live_d3d"), 0);
-            E2E_CHECK_EQ(e2e::Field(end[0], "live_dev"), 0);
-            E2E_CHECK_EQ(e2e::Field(end[0], "live_tex"), 0);
+            E2E_CHECK_EQ(e2e::Field(end[0], "live_devices"), 0);
+            E2E_CHECK_EQ(e2e::Field(end[0], "live_textures"), 0);
         }
         run.PrintLogOnFailure();
     }
 }
-
-#endif

@@ -1,5 +1,5 @@
-// A soak under Wine with d3d9spy: frame after frame of text, sprites, an open combo list and a
-// focused edit box, with mouse, key, character and wheel messages arriving all the time and the
+// A soak under Wine with the d3d9 proxy: frame after frame of text, sprites, an open combo list and
+// a focused edit box, with mouse, key, character and wheel messages arriving all the time and the
 // controls destroyed and made again every few hundred frames, full-screen round trips and a
 // lost device. The run must end normally with nothing alive but the device and the textures the
 // scene holds, and with the process memory flat after the warm-up. The tier runs a short soak;
@@ -15,11 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "proxy.h"
 #include "scene.h"
-#include "spy.h"
-
-// The spy is a 32-bit proxy: the 64-bit host leaves the soak to the 32-bit run.
-#ifndef _WIN64
 
 namespace {
 
@@ -140,9 +137,9 @@ int ChildFrames() {
 }  // namespace
 
 // Soaks for TAVRO_SOAK_CHILD_FRAMES frames, writing memory samples as it goes and the frame
-// times at the end, then leaves without DxCoda: what the spy finds alive at the process's end
+// times at the end, then leaves without DxCoda: what the proxy finds alive at the process's end
 // is what the run built up (DxCoda itself is the device-loss test's).
-E2E_CHILD(SoakUnderTheSpy) {
+E2E_CHILD(SoakUnderTheProxy) {
     const int frames = ChildFrames();
     e2e::Scene s;
     if (!s.ok())
@@ -231,13 +228,14 @@ E2E_TEST(ASoakWithMessagesAndRecreatedControlsBuildsNothingUp) {
     const char* given = std::getenv("TAVRO_SOAK_FRAMES");
     const int frames =
         given ? std::max(kWarmUpFrames + kTimedFrames, std::atoi(given)) : kShortSoakFrames;
-    e2e::SpyRun run;
-    // One loss with two failing resets halfway.
+    e2e::ProxyRun run;
+    // One loss of three frames with two failing resets halfway.
     const std::vector<std::string> settings = {
         std::string(kChildFrames) + "=" + std::to_string(frames),
-        "SPY_LOST=" + std::to_string(frames / 2) + ":3", "SPY_RESET_FAIL=2"};
+        "D3D9PROXY_LOSE=" + std::to_string(frames / 2) + "-" + std::to_string(frames / 2 + 2),
+        "D3D9PROXY_RESET_FAILS=2"};
     const DWORD timeout = 60000u + static_cast<DWORD>(frames) * kMsPerFrameAtMost;
-    if (!run.Run("SoakUnderTheSpy", settings, timeout))
+    if (!run.Run("SoakUnderTheProxy", settings, timeout))
         return;
     E2E_CHECK_EQ(run.exitCode(), 0);
     const std::vector<std::string> done = e2e::TaggedLines(run.report(), "DONE");
@@ -249,16 +247,16 @@ E2E_TEST(ASoakWithMessagesAndRecreatedControlsBuildsNothingUp) {
     // Alive when the process ended: the device and what the scene holds, nothing more.
     const std::vector<std::string> end = e2e::TaggedLines(run.log(), "END");
     E2E_CHECK_EQ(end.size(), 1);
-    const long long liveTex = end.size() == 1 ? e2e::Field(end[0], "live_tex") : -1;
-    const long long liveDev = end.size() == 1 ? e2e::Field(end[0], "live_dev") : -1;
+    const long long liveTex = end.size() == 1 ? e2e::Field(end[0], "live_textures") : -1;
+    const long long liveDev = end.size() == 1 ? e2e::Field(end[0], "live_devices") : -1;
     E2E_CHECK_EQ(liveTex, e2e::Scene::kTextures);
     E2E_CHECK_EQ(liveDev, 1);
     long long lost = 0, resets = 0, madeAfterWarmUp = 0;
     for (const std::string& f : e2e::TaggedLines(run.log(), "FRAME")) {
         lost += e2e::FieldText(f, "present") == "D3DERR_DEVICELOST" ? 1 : 0;
-        resets += e2e::Field(f, "reset");
-        if (e2e::Field(f, "f") > kWarmUpFrames)
-            madeAfterWarmUp += e2e::Field(f, "newtex");
+        resets += e2e::Field(f, "resets");
+        if (e2e::Field(f, "frame") > kWarmUpFrames)
+            madeAfterWarmUp += e2e::Field(f, "new_textures");
     }
     E2E_CHECK_EQ(lost, 3);
 
@@ -294,7 +292,5 @@ E2E_TEST(ASoakWithMessagesAndRecreatedControlsBuildsNothingUp) {
         for (const std::string& m : memory)
             std::printf("  %s", m.c_str());
     }
-    run.PrintLogOnFailure("INJECT");
+    run.PrintLogOnFailure("FAKE");
 }
-
-#endif

@@ -10,7 +10,7 @@
 
 #include "frame.h"
 #include "ink.h"
-#include "spy.h"
+#include "proxy.h"
 
 namespace {
 
@@ -215,12 +215,8 @@ E2E_TEST(TextStillDrawsAfterAFullScreenSwitchAndAReleasedFontRemakesItsGlyphs) {
     t.coda();
 }
 
-// The draw-call check runs under d3d9spy, a 32-bit proxy: the 64-bit host leaves it to the
-// 32-bit run.
-#ifndef _WIN64
-
-// Run under d3d9spy by the test below: one frame per line of what it checks.
-E2E_CHILD(TextFramesUnderTheSpy) {
+// Run under the d3d9 proxy by the test below: one frame per line of what it checks.
+E2E_CHILD(TextFramesUnderTheProxy) {
     Text t;
     if (!t.ok())
         return 2;
@@ -254,12 +250,12 @@ E2E_CHILD(TextFramesUnderTheSpy) {
     return 0;
 }
 
-// The draw calls the device really receives, counted by d3d9spy (scripts/e2e.sh builds it into
-// build/d3d9spy): a line of text on one page is one draw call, and after DxCoda no texture is
-// left alive. The child runs from a folder of its own with the spy as its d3d9.dll.
-E2E_TEST(ALineOfTextOnOnePageIsOneDrawCallUnderTheSpy) {
-    e2e::SpyRun run;
-    if (!run.Run("TextFramesUnderTheSpy", {}, 120000))
+// The draw calls the device really receives, counted by the d3d9 proxy (tools/d3d9proxy): a
+// line of text on one page is one draw call, and after DxCoda no texture is left alive. The
+// child runs from a folder of its own with the proxy as its d3d9.dll.
+E2E_TEST(ALineOfTextOnOnePageIsOneDrawCallUnderTheProxy) {
+    e2e::ProxyRun run;
+    if (!run.Run("TextFramesUnderTheProxy", {}, 120000))
         return;
     E2E_CHECK_EQ(run.exitCode(), 0);
 
@@ -269,19 +265,18 @@ E2E_TEST(ALineOfTextOnOnePageIsOneDrawCallUnderTheSpy) {
         const int want[] = {0, 1, 1, 1, 3};
         for (size_t i = 0; i < 5; ++i)
             E2E_CHECK_EQ(e2e::Field(frames[i], "draws"), want[i]);
-        E2E_CHECK_EQ(e2e::Field(frames[1], "newtex"), 1);  // one page for the whole line
-        E2E_CHECK_EQ(e2e::Field(frames[2], "newtex"), 0);
+        E2E_CHECK_EQ(e2e::Field(frames[1], "new_textures"), 1);  // one page for the whole line
+        E2E_CHECK_EQ(e2e::Field(frames[2], "new_textures"), 0);
     }
     // The device's last release: nothing of it alive, no texture in particular.
-    const std::vector<std::string> releases = e2e::TaggedLines(run.log(), "REL");
+    const std::vector<std::string> releases = e2e::TaggedLines(run.log(), "GONE");
     const auto device = std::find_if(releases.rbegin(), releases.rend(), [](const std::string& r) {
-        return r.find(" dev=") != std::string::npos;
+        return e2e::FieldText(r, "kind") == "device";
     });
     E2E_CHECK(device != releases.rend());
     if (device != releases.rend()) {
-        E2E_CHECK_EQ(e2e::Field(*device, "live_dev"), 0);
-        E2E_CHECK_EQ(e2e::Field(*device, "live_tex"), 0);
+        E2E_CHECK_EQ(e2e::Field(*device, "live_devices"), 0);
+        E2E_CHECK_EQ(e2e::Field(*device, "live_textures"), 0);
     }
     run.PrintLogOnFailure();
 }
-#endif

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs the end-to-end host against the real tavro.dll under Wine on an own Xvfb display, once
 # per display size the tests need (the display's size is its only mode), and prints one
-# "N passed, N failed" line for all of them. A 64-bit build runs under 64-bit Wine.
+# "N passed, N failed" line for all of them. A 64-bit build runs under 64-bit Wine. The tests
+# that count what the device receives run children under the build's d3d9 proxy
+# (BUILD_DIR/d3d9proxy/d3d9.dll, from tools/d3d9proxy). Runs side by side need Wine prefixes of
+# their own: TAVRO_WINE_PREFIX_NAME (scripts/wine-env.sh).
 # Usage: scripts/e2e.sh [BUILD_DIR] [--only NAME] [--no-d3dx] [--frames DIR]
 #   (default build/win32; build it first)
 #   --no-d3dx    d3dx9_43.dll cannot be loaded, as on a Windows without the DirectX runtime
@@ -36,13 +39,6 @@ fi
 source "$here/wine-env.sh"
 extra+=(--d3dx "$d3dx")
 echo "tavro.dll: $TAVRO_WINE_ARCH, D3DX $d3dx, locale ${TAVRO_WINE_LANG:-ja_JP.UTF-8}"
-
-# The draw-call checks run a child under d3d9spy, built into our own build folder (its sources
-# may sit on a read-only share).
-spy_src=${SPY_SRC:-$TAVRO_ROOT/../shared/tools/d3d9spy}
-if [ -f "$spy_src/Makefile" ]; then
-    make -s -C "$spy_src" B="$TAVRO_ROOT/build/d3d9spy" >/dev/null || echo "d3d9spy did not build" >&2
-fi
 
 trap wine_env_stop EXIT
 wine_env_start 1024x768

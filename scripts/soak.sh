@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The long soak under Wine with d3d9spy (not part of the test command): the end-to-end host's
-# soak test with FRAMES frames (default 100,000) against the 32-bit DLL. It prints the figures:
+# The long soak under Wine with the d3d9 proxy (not part of the test command): the end-to-end
+# host's soak test with FRAMES frames (default 100,000) against the 32-bit DLL (or the 64-bit one,
+# given build/win64). It prints the figures:
 # live textures and device objects after the warm-up and at the end, the device losses
 # survived, the process memory after the warm-up and at the end (and every sample with
 # --samples), and the time per frame over the first and the last thousand frames.
 # Usage: scripts/soak.sh [BUILD_DIR] [FRAMES] [--samples]
-#   (default build/win32, 100000 frames; build it first: scripts/build.sh win32)
+#   (default build/win32, 100000 frames; build it first: scripts/build.sh win32, which makes the
+#   proxy too)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$here/.." && pwd)/build/win32
@@ -18,11 +20,14 @@ for arg in "$@"; do
     esac
 done
 bin=$build/bin
-[ -f "$bin/tavro.dll" ] && [ -f "$bin/tavro_e2e.exe" ] || { echo "build $bin first" >&2; exit 1; }
-export TAVRO_WINE_ARCH=win32
+[ -f "$bin/tavro.dll" ] && [ -f "$bin/tavro_e2e.exe" ] && [ -f "$build/d3d9proxy/d3d9.dll" ] ||
+    { echo "build $build first (the DLL, the host and the d3d9 proxy)" >&2; exit 1; }
+if x86_64-w64-mingw32-objdump -f "$bin/tavro.dll" 2>/dev/null | grep -q 'x86-64'; then
+    export TAVRO_WINE_ARCH=win64
+else
+    export TAVRO_WINE_ARCH=win32
+fi
 source "$here/wine-env.sh"
-spy_src=${SPY_SRC:-$TAVRO_ROOT/../shared/tools/d3d9spy}
-make -s -C "$spy_src" B="$TAVRO_ROOT/build/d3d9spy" >/dev/null
 trap wine_env_stop EXIT
 wine_env_start 1024x768
 cd "$bin"

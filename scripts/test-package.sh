@@ -3,6 +3,7 @@
 # checks that everything it should hold is there, that programs linked against either import
 # library reach the DLL, and runs the demo from it under Wine with
 # d3dx9_43.dll made unloadable, as on a fresh Windows. Prints one "N passed, N failed" line.
+# Usage: scripts/test-package.sh [win32] [win64]   (default both)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 passed=0
@@ -19,7 +20,9 @@ check() {  # check DESCRIPTION COMMAND...
 }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for arch in win32 win64; do
+arches=("$@")
+[ ${#arches[@]} -gt 0 ] || arches=(win32 win64)
+for arch in "${arches[@]}"; do
     version=$(tr -d '[:space:]' < "$root/build/$arch/VERSION")
     zip=$root/dist/tavro-$version-$arch.zip
     if [ ! -f "$zip" ]; then

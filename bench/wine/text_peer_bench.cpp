@@ -3,7 +3,8 @@
 // same set-up in a window of its own. Rounds alternate which side goes first; each side's
 // blocks of frames are timed with the performance counter, and an untimed pause after each
 // block lets the work it queued drain before the other side is timed. Run through
-// scripts/bench-text.sh, which loads d3d9spy so that the draw calls of every frame are counted.
+// scripts/bench-text.sh, which loads the d3d9 proxy so that the draw calls of every frame are
+// counted.
 //
 //   text_peer_bench.exe [--dll PATH] [--rounds N] [--frames N] [--case NAME]
 //                       [--shots DIR] [--scaled] [--fill]
@@ -300,28 +301,25 @@ Spread SpreadOf(std::vector<double> v) {
     return Spread{Median(v), v[(n - 1) / 4], v[n - 1 - (n - 1) / 4]};
 }
 
-// Which side drew each presented frame, in order, to find its draw calls in the spy's log.
+// Which side drew each presented frame, in order, to find its draw calls in the proxy's log.
 std::vector<std::string> g_presents;
 
-// The spy's FRAME lines: draw calls by frame number (1-based), from SPY_OUT\d3d9spy.log.
-std::map<int, int> SpyDraws() {
+// The proxy's FRAME lines: draw calls by frame number (1-based), from its log (D3D9PROXY_LOG, a
+// Windows path).
+std::map<int, int> ProxyDraws() {
     std::map<int, int> draws;
-    const char* out = std::getenv("SPY_OUT");
-    if (!out)
+    const char* log = std::getenv("D3D9PROXY_LOG");
+    if (!log)
         return draws;
-    std::string dir = out;
-    if (!dir.empty() && dir[0] == '/')
-        dir = "Z:" + dir;
-    std::replace(dir.begin(), dir.end(), '/', '\\');
-    FILE* f = std::fopen((dir + "\\d3d9spy.log").c_str(), "r");
+    FILE* f = std::fopen(log, "r");
     if (!f)
         return draws;
     char line[4096];
     while (std::fgets(line, sizeof line, f)) {
         int frame = 0, count = 0;
         const char* d = std::strstr(line, " draws=");
-        if (std::strncmp(line, "FRAME f=", 8) == 0 && d &&
-            std::sscanf(line + 8, "%d", &frame) == 1 && std::sscanf(d + 7, "%d", &count) == 1)
+        if (std::strncmp(line, "FRAME frame=", 12) == 0 && d &&
+            std::sscanf(line + 12, "%d", &frame) == 1 && std::sscanf(d + 7, "%d", &count) == 1)
             draws[frame] = count;
     }
     std::fclose(f);
@@ -453,10 +451,10 @@ int main(int argc, char** argv) {
         results.push_back(r);
     }
 
-    // Draw calls per frame from the spy, by side and case (medians and ranges).
-    const std::map<int, int> draws = SpyDraws();
+    // Draw calls per frame from the proxy, by side and case (medians and ranges).
+    const std::map<int, int> draws = ProxyDraws();
     if (draws.empty()) {
-        std::printf("draw calls: no d3d9spy log (run through scripts/bench-text.sh)\n");
+        std::printf("draw calls: no d3d9 proxy log (run through scripts/bench-text.sh)\n");
     } else {
         std::map<std::string, std::vector<double>> byLabel;
         for (size_t i = 0; i < g_presents.size(); ++i) {

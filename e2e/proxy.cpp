@@ -1,4 +1,4 @@
-#include "spy.h"
+#include "proxy.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,13 +27,13 @@ std::string FileNameOf(HMODULE module) {
 }
 
 // A name of its own, so that Wine's per-program setting below reaches the child only.
-const char kSpied[] = "tavro_e2e_spied.exe";
+const char kProxied[] = "tavro_e2e_proxied.exe";
 
 // Wine takes the d3d9.dll beside that program (the prefix's per-program DLL setting).
-bool PreferTheSpy() {
+bool PreferTheProxy() {
     HKEY key = nullptr;
     const std::string keyName =
-        std::string("Software\\Wine\\AppDefaults\\") + kSpied + "\\DllOverrides";
+        std::string("Software\\Wine\\AppDefaults\\") + kProxied + "\\DllOverrides";
     const char kNativeFirst[] = "native,builtin";
     const bool set =
         RegCreateKeyExA(HKEY_CURRENT_USER, keyName.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
@@ -65,61 +65,62 @@ void RemoveFolder(const std::string& dir) {
 
 }  // namespace
 
-SpyRun::~SpyRun() {
+ProxyRun::~ProxyRun() {
     Remove();
 }
 
-void SpyRun::Remove() {
+void ProxyRun::Remove() {
     if (!stage_.empty())
         RemoveFolder(stage_.substr(0, stage_.size() - 1));
     stage_.clear();
 }
 
-std::string SpyRun::capture(int frame) const {
+std::string ProxyRun::capture(int frame) const {
     char name[32];
-    std::snprintf(name, sizeof name, "\\frame_%06d.bmp", frame);
+    std::snprintf(name, sizeof name, "\\frame-%06d.bmp", frame);
     return out_ + name;
 }
 
-bool SpyRun::Run(const char* child, const std::vector<std::string>& settings, DWORD timeoutMs) {
+bool ProxyRun::Run(const char* child, const std::vector<std::string>& settings, DWORD timeoutMs) {
     Remove();
     exitCode_ = 0xFFFFFFFFu;
     const std::string bin = DirectoryOf(nullptr);
-    const char* given = std::getenv("TAVRO_D3D9SPY");
-    const std::string spy = given ? given : bin + "..\\..\\d3d9spy\\d3d9.dll";
-    if (GetFileAttributesA(spy.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        Fail(__FILE__, __LINE__, "no d3d9spy at " + spy + " (scripts/e2e.sh builds it)");
+    const char* given = std::getenv("TAVRO_D3D9PROXY");
+    const std::string proxy = given ? given : bin + "..\\d3d9proxy\\d3d9.dll";
+    if (GetFileAttributesA(proxy.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        Fail(__FILE__, __LINE__, "no d3d9 proxy at " + proxy + " (the build makes it)");
         return false;
     }
-    stage_ = TempPath("spy", "d") + "\\";
+    stage_ = TempPath("proxy", "d") + "\\";
     out_ = stage_ + "out";
     CreateDirectoryA(stage_.c_str(), nullptr);
+    CreateDirectoryA(out_.c_str(), nullptr);
     const std::string dll = FileNameOf(Library());
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
-    if (!CopyFileA(self, (stage_ + kSpied).c_str(), FALSE) ||
+    if (!CopyFileA(self, (stage_ + kProxied).c_str(), FALSE) ||
         !CopyFileA((DirectoryOf(Library()) + dll).c_str(), (stage_ + dll).c_str(), FALSE) ||
-        !CopyFileA(spy.c_str(), (stage_ + "d3d9.dll").c_str(), FALSE) || !PreferTheSpy()) {
-        Fail(__FILE__, __LINE__, "cannot stage the child under the spy in " + stage_);
+        !CopyFileA(proxy.c_str(), (stage_ + "d3d9.dll").c_str(), FALSE) || !PreferTheProxy()) {
+        Fail(__FILE__, __LINE__, "cannot stage the child under the proxy in " + stage_);
         return false;
     }
 
     std::string env;
     for (const char* e = GetEnvironmentStringsA(); *e; e += std::strlen(e) + 1) {
-        if (_strnicmp(e, "SPY_", 4) != 0)
+        if (_strnicmp(e, "D3D9PROXY_", 10) != 0)
             env.append(e).push_back('\0');
     }
-    env += "SPY_OUT=" + out_ + '\0';
+    env += "D3D9PROXY_LOG=" + log() + '\0';
     for (const std::string& s : settings)
         env += s + '\0';
     env.push_back('\0');
-    std::string command = "\"" + stage_ + kSpied + "\" --dll " + dll + " --child " + child;
+    std::string command = "\"" + stage_ + kProxied + "\" --dll " + dll + " --child " + child;
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, &env[0], stage_.c_str(),
                         &si, &pi)) {
-        Fail(__FILE__, __LINE__, "cannot start the child under the spy");
+        Fail(__FILE__, __LINE__, "cannot start the child under the proxy");
         return false;
     }
     const bool ended = WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0;
@@ -134,10 +135,10 @@ bool SpyRun::Run(const char* child, const std::vector<std::string>& settings, DW
     return ended;
 }
 
-void SpyRun::PrintLogOnFailure(const char* tag) const {
+void ProxyRun::PrintLogOnFailure(const char* tag) const {
     if (!CurrentTestFailed())
         return;
-    for (const char* t : {tag, "INJECT", "REL", "END"}) {
+    for (const char* t : {tag, "FAKE", "GONE", "END"}) {
         for (const auto& line : TaggedLines(log(), t))
             std::printf("  %s", line.c_str());
     }
