@@ -8,8 +8,8 @@
 # whole, in the fixed order below, once it and every tier before it have ended. The builds take
 # all cores; the Windows builds, Wine prefixes and Windows programs run first in line, the native
 # builds and tests and the fuzz run behind them (idle priority), so the timed end-to-end tests
-# are not starved on a small machine. The end-to-end runs go in lanes, each with its own Xvfb display
-# and Wine prefix (build/wine/LANE-ARCH); one lane per three cores runs at a time, at least one.
+# are not starved on a small machine. The Wine runs go in lanes, each with its own Xvfb display
+# and Wine prefix (build/wine/NAME-ARCH); one lane per three cores runs at a time, at least one.
 # Logs: build/test-logs/. The last line reads "total: N passed, N failed".
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

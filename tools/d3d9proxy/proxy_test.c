@@ -25,6 +25,19 @@ static void Expect(const char* what, HRESULT got, HRESULT want) {
     }
 }
 
+static D3DPRESENT_PARAMETERS PresentParameters(HWND window) {
+    D3DPRESENT_PARAMETERS pp = {0};
+    pp.BackBufferWidth = kWidth;
+    pp.BackBufferHeight = kHeight;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = window;
+    pp.Windowed = TRUE;
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return pp;
+}
+
 static IDirect3DDevice9* MakeDevice(IDirect3D9** d3dOut) {
     WNDCLASSA wc = {0};
     wc.lpfnWndProc = DefWindowProcA;
@@ -44,15 +57,7 @@ static IDirect3DDevice9* MakeDevice(IDirect3D9** d3dOut) {
     IDirect3D9* d3d = create ? create(D3D_SDK_VERSION) : NULL;
     if (!d3d)
         return NULL;
-    D3DPRESENT_PARAMETERS pp = {0};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = TRUE;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS pp = PresentParameters(window);
     IDirect3DDevice9* device = NULL;
     if (FAILED(IDirect3D9_CreateDevice(d3d, D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                        D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device)) &&
@@ -117,14 +122,7 @@ static int LossChild(void) {
     IDirect3DDevice9_EndScene(device);
     Expect("Present 2", IDirect3DDevice9_Present(device, NULL, NULL, NULL, NULL), D3D_OK);
 
-    D3DPRESENT_PARAMETERS pp = {0};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.Windowed = TRUE;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS pp = PresentParameters(NULL);
     Expect("TestCooperativeLevel before the loss", IDirect3DDevice9_TestCooperativeLevel(device),
            D3D_OK);
     Expect("Present 3", Frame(device, kRed), D3DERR_DEVICELOST);
