@@ -348,7 +348,7 @@ bool SpriteQueue::Grow() noexcept {
 }
 
 QuadCorners* SpriteQueue::LastQuad() {
-    return size_ != 0 && lastInserted_ ? &quads_[size_ - 1].corners : nullptr;
+    return size_ != 0 && refusedAt_ != size_ ? &quads_[size_ - 1].corners : nullptr;
 }
 
 // Both sorts are least-significant-digit radix sorts on (key, texture), one pass per digit
@@ -586,7 +586,7 @@ void SpriteQueue::FindDiffs() {
 
 void SpriteQueue::Empty() noexcept {
     size_ = 0;
-    lastInserted_ = false;
+    refusedAt_ = SIZE_MAX;
 }
 
 size_t SpriteQueue::Size() const {
@@ -629,6 +629,7 @@ void SpriteBatch::GiveBack() noexcept {
         held_[i]->Release();
     }
     heldCount_ = 0;
+    last_ = nullptr;
 }
 
 void SpriteBatch::Flush(gfx::Device* device) {

@@ -71,7 +71,7 @@ class SpriteQueue {
     // Drops the quad being queued, as a failed Reserve does; returns null for the caller to pass
     // on.
     QueuedQuad* Refuse() noexcept {
-        lastInserted_ = false;
+        refusedAt_ = size_;
         return nullptr;
     }
 
@@ -153,7 +153,10 @@ class SpriteQueue {
     size_t callCapacity_ = 0;  // quads scratch_ and indices_ hold
     size_t size_ = 0;
     size_t limit_ = 0;
-    bool lastInserted_ = false;
+    // The size when a quad was last refused, SIZE_MAX when none was since the last flush: the
+    // quad queued last can be moved once the size has grown past it. Marking the refusal, not
+    // every success, keeps a store out of Commit.
+    size_t refusedAt_ = SIZE_MAX;
     // Bits in which some queued quad differs from the first one, found at the flush; the sort
     // looks at no others, and the sorted words carry only these bits of the blend mode.
     uintptr_t textureDiff_ = 0;
@@ -176,7 +179,6 @@ inline void SpriteQueue::Commit(gfx::Texture* texture, int32_t blendMode) noexce
     item.key = KeyBits(blendMode == 0 ? z : static_cast<float>(10.0 - static_cast<double>(z)));
     item.blendMode = blendMode;
     ++size_;
-    lastInserted_ = true;
 }
 
 // The batch the drawing context queues into: a SpriteQueue that takes a reference to a quad's
@@ -184,11 +186,11 @@ inline void SpriteQueue::Commit(gfx::Texture* texture, int32_t blendMode) noexce
 // DirectXTK's batch holds its textures. So the owner of a texture (a texture slot, a font's page)
 // may release it at any time: nothing queued ever samples a freed texture.
 //
-// One reference a texture and flush, in the steady state: a small table of the textures held,
-// by address, answers "held already?" in one load, so queueing stays O(1) and a frame that
-// interleaves many textures takes as many references as it has textures, not quads. Two textures
-// that share a table slot evict each other and are held once more each time; nothing is wrong,
-// it only costs a reference.
+// One reference a texture and flush, in the steady state. A quad with the texture of the quad
+// before it costs one compare; any other looks in a small table of the textures held, by
+// address, so queueing stays O(1) and a frame that interleaves many textures takes as many
+// references as it has textures, not quads. Two textures that share a table slot evict each
+// other and are held once more each time; nothing is wrong, it only costs a reference.
 class SpriteBatch {
   public:
     // The table of textures held; a power of two.
@@ -233,12 +235,17 @@ class SpriteBatch {
     size_t heldCapacity_ = 0;
     // By HeldSlot: the texture held last in that slot, or null. Every entry is in held_.
     gfx::Texture* heldSlots_[kHeldSlots] = {};
+    // The texture of the quad queued last, held (or null).
+    gfx::Texture* last_ = nullptr;
 };
 
 inline bool SpriteBatch::Commit(gfx::Texture* texture, int32_t blendMode) noexcept {
-    gfx::Texture** slot = &heldSlots_[HeldSlot(texture)];
-    if (*slot != texture && !Hold(texture, slot))
-        return false;
+    if (texture != last_) {
+        gfx::Texture** slot = &heldSlots_[HeldSlot(texture)];
+        if (*slot != texture && !Hold(texture, slot))
+            return false;
+        last_ = texture;
+    }
     queue_.Commit(texture, blendMode);
     return true;
 }
