@@ -134,11 +134,13 @@ class D2DRAW final : public D3DObj {
         gfx::Texture* texture;
         uint32_t width, height;
     };
-    static constexpr QuadTexture kNoTexture{nullptr, 1, 1};
     // Computes the four vertices of a quad (half-pixel shift, scaling, rotation) and queues it
-    // with its texture and the current blend mode.
-    HResult QueueQuad(float cx, float cy, float z, float width, float height, QuadTexture texture,
-                      Source source, uint32_t colour, const float* angle);
+    // with its texture (texWidth x texHeight at level 0, for the texture coordinates) and the
+    // current blend mode. The texture comes as three arguments, not a QuadTexture: a record
+    // passed by value arrives packed in one register and costs the unpacking a quad.
+    HResult QueueQuad(float cx, float cy, float z, float width, float height, gfx::Texture* texture,
+                      uint32_t texWidth, uint32_t texHeight, Source source, uint32_t colour,
+                      const float* angle);
     // The texture of a slot; an invalid or empty slot gives an untextured quad.
     QuadTexture SlotTexture(int32_t slot) const;
     void ApplyRenderStates();

@@ -8,10 +8,10 @@
 namespace tavro {
 
 HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height,
-                          QuadTexture texture, Source src, uint32_t quadColour,
-                          const float* angle) {
-    const float tw = static_cast<float>(texture.width);
-    const float th = static_cast<float>(texture.height);
+                          gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight, Source src,
+                          uint32_t quadColour, const float* angle) {
+    const float tw = static_cast<float>(texWidth);
+    const float th = static_cast<float>(texHeight);
     const float uLeft = src.x / tw, uRight = (src.x + src.width) / tw;
     const float vTop = src.y / th, vBottom = (src.y + src.height) / th;
 
@@ -52,7 +52,7 @@ HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height
     quad->uRight = uRight;
     quad->vTop = vTop;
     quad->vBottom = vBottom;
-    return batch_.Commit(texture.texture, blendMode_) ? 0 : TAVRO_E_FAIL;
+    return batch_.Commit(texture, blendMode_) ? 0 : TAVRO_E_FAIL;
 }
 
 namespace {
@@ -66,25 +66,26 @@ float U(uint32_t v) {
 
 D2DRAW::QuadTexture D2DRAW::SlotTexture(int32_t slot) const {
     const TAVROSINGLETEXTURE* s = textures_.Slot(slot);
-    return s && s->texture ? QuadTexture{s->texture, s->width, s->height} : kNoTexture;
+    return s && s->texture ? QuadTexture{s->texture, s->width, s->height}
+                           : QuadTexture{nullptr, 1, 1};
 }
 
 HResult D2DRAW::GFill(int32_t x, int32_t y, float z, int32_t width, int32_t height,
                       uint32_t quadColour) {
-    return QueueQuad(F(x), F(y), z, F(width), F(height), kNoTexture, {0, 0, 1, 1}, quadColour,
+    return QueueQuad(F(x), F(y), z, F(width), F(height), nullptr, 1, 1, {0, 0, 1, 1}, quadColour,
                      nullptr);
 }
 
 HResult D2DRAW::GFillRect(int32_t left, int32_t top, float z, int32_t width, int32_t height,
                           uint32_t quadColour) {
     return QueueQuad(F(left) + F(width) * 0.5f, F(top) + F(height) * 0.5f, z, F(width), F(height),
-                     kNoTexture, {0, 0, 1, 1}, quadColour, nullptr);
+                     nullptr, 1, 1, {0, 0, 1, 1}, quadColour, nullptr);
 }
 
 HResult D2DRAW::GTexQuad(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight,
                          uint32_t srcX, uint32_t srcY, int32_t centreX, int32_t centreY, float z,
                          int32_t width, int32_t height, uint32_t quadColour) {
-    return QueueQuad(F(centreX), F(centreY), z, F(width), F(height), {texture, texWidth, texHeight},
+    return QueueQuad(F(centreX), F(centreY), z, F(width), F(height), texture, texWidth, texHeight,
                      {U(srcX), U(srcY), F(width), F(height)}, quadColour, nullptr);
 }
 
@@ -92,20 +93,22 @@ HResult D2DRAW::GTexQuadRotate(gfx::Texture* texture, uint32_t texWidth, uint32_
                                uint32_t srcX, uint32_t srcY, int32_t centreX, int32_t centreY,
                                float z, int32_t width, int32_t height, float angle,
                                int32_t srcWidth, int32_t srcHeight, uint32_t quadColour) {
-    return QueueQuad(F(centreX), F(centreY), z, F(width), F(height), {texture, texWidth, texHeight},
+    return QueueQuad(F(centreX), F(centreY), z, F(width), F(height), texture, texWidth, texHeight,
                      {U(srcX), U(srcY), F(srcWidth), F(srcHeight)}, quadColour, &angle);
 }
 
 HResult D2DRAW::GCopy(int32_t slot, int32_t x, int32_t y, float z, int32_t srcX, int32_t srcY,
                       int32_t width, int32_t height) {
-    return QueueQuad(F(x), F(y), z, F(width), F(height), SlotTexture(slot),
+    const QuadTexture t = SlotTexture(slot);
+    return QueueQuad(F(x), F(y), z, F(width), F(height), t.texture, t.width, t.height,
                      {F(srcX), F(srcY), F(width), F(height)}, colour_, nullptr);
 }
 
 HResult D2DRAW::GRotate(int32_t slot, int32_t x, int32_t y, float z, int32_t width, int32_t height,
                         float angle, int32_t srcX, int32_t srcY, int32_t srcWidth,
                         int32_t srcHeight) {
-    return QueueQuad(F(x), F(y), z, F(width), F(height), SlotTexture(slot),
+    const QuadTexture t = SlotTexture(slot);
+    return QueueQuad(F(x), F(y), z, F(width), F(height), t.texture, t.width, t.height,
                      {F(srcX), F(srcY), F(srcWidth), F(srcHeight)}, colour_, &angle);
 }
 
