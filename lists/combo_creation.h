@@ -18,8 +18,7 @@ namespace tavro {
 template <class Combo>
 Combo* CreateCombo(TavroControlManager& manager, int32_t id, int32_t x, int32_t y, int32_t width,
                    int32_t height, int32_t visible, const char* items) {
-    D2TEXTDRAW* text = TextDrawOf(*manager.owner);
-    if (CTavroPopupListBox::RowHeightOf(text ? text->CurrentFont() : nullptr) <= 0)
+    if (CTavroPopupListBox::RowHeightOf(CurrentFontOf(*manager.owner)) <= 0)
         return nullptr;
     auto combo = std::make_unique<Combo>(&manager);
     combo->id = id;

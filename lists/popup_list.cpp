@@ -26,8 +26,7 @@ int32_t CTavroPopupListBox::RowHeightOf(FONTTEXSET* font) {
 
 CTavroPopupListBox::CTavroPopupListBox(TavroControlManager* manager_)
     : CTavroControl(manager_), scrollBar(std::make_unique<CTavroVScrollBar>(manager_)) {
-    if (D2TEXTDRAW* text = TextDrawOf(*manager->owner))
-        font = text->CurrentFont();
+    font = CurrentFontOf(*manager->owner);
     rowHeight = RowHeightOf(font);
     scrollBar->SetNotifyTarget(this, NotifyCode::kScrolled);
     Layout();
