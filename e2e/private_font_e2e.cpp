@@ -43,15 +43,8 @@ struct Fonts : e2e::Frame {
     }
 };
 
-std::string Folder() {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path, n);
-    return s.substr(0, s.find_last_of("\\/") + 1);
-}
-
 std::string FontPath() {
-    return Folder() + "tavro_test.ttf";
+    return e2e::TestFontPath();
 }
 
 std::vector<uint8_t> FontBytes() {
