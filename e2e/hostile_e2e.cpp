@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -119,6 +121,8 @@ constexpr const char* kExportNames[] = {
     "Rect_GetBookPosFromArray",
     "Rect_MakeFromDot",
     "Rect_MakeFrom2Dot",
+    "DxAddFontFile",
+    "DxAddFontMem",
 };
 
 // How many null-context messages an export writes without a context.
@@ -1291,6 +1295,84 @@ void HostEndsInItsProcedureRows(Table& t, Exports& x) {
     }
 }
 
+// The private-font exports: without a context (null-context message), then on a live one with
+// paths and blocks that are no font, cut short or claim what they do not hold, and the test font
+// itself (also from memory with a size far past its end).
+void PrivateFontRows(Table& t, bool live) {
+    const auto addFile = E2E_EXPORT(DxAddFontFile);
+    const auto addMem = E2E_EXPORT(DxAddFontMem);
+    if (!addFile || !addMem)
+        return;
+    std::ifstream in(e2e::TestFontPath(), std::ios::binary);
+    const std::vector<uint8_t> font{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+    const unsigned size = static_cast<unsigned>(font.size());
+    if (!live) {
+        t.SetNoContext(true);
+        t.Row("DxAddFontFile", "no context", kFail,
+              [&] { return addFile(e2e::TestFontPath().c_str()); });
+        t.Row("DxAddFontMem", "no context", kFail, [&] { return addMem(font.data(), size); });
+        t.SetNoContext(false);
+        return;
+    }
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string missing = e2e::TempPath("hostile_missing", "ttf");
+    const std::string longName = std::string(kLong, 'f') + ".ttf";
+    const std::string garbage = e2e::TempPath("hostile_garbage", "ttf");
+    e2e::WriteBytes(garbage, RandomBytes(3000));
+    const std::string half = e2e::TempPath("hostile_half", "ttf");
+    e2e::WriteBytes(half, Cut(font, font.size() / 2));
+    const struct {
+        const char* what;
+        const char* path;
+    } files[] = {
+        {"null", nullptr},
+        {"empty", ""},
+        {"a missing file", missing.c_str()},
+        {"a directory", temp},
+        {"a name of 100,000 bytes", longName.c_str()},
+        {"a name ending in a lead byte", kEndsInLead},
+        {"random bytes", garbage.c_str()},
+        {"the font cut in half", half.c_str()},
+    };
+    for (const auto& f : files)
+        t.Row("DxAddFontFile", f.what, kFail, [&] { return addFile(f.path); });
+    DeleteFileA(garbage.c_str());
+    DeleteFileA(half.c_str());
+    int fonts = 0;
+    t.Row("DxAddFontFile", "the test font", 1,
+          [&] { return (fonts = addFile(e2e::TestFontPath().c_str())) >= 1; });
+    t.Row("DxAddFontFile", "the test font again", 1,
+          [&] { return addFile(e2e::TestFontPath().c_str()) == fonts; });
+
+    std::vector<uint8_t> manyFonts = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    manyFonts.resize(64);
+    std::vector<uint8_t> manyTables = Cut(font, 64);
+    manyTables[4] = manyTables[5] = 0xFF;
+    const std::vector<uint8_t> random = RandomBytes(4096);
+    const struct {
+        const char* what;
+        const void* data;
+        unsigned size;
+    } blocks[] = {
+        {"null data, size 100", nullptr, 100},
+        {"null data, size 0", nullptr, 0},
+        {"size 0", font.data(), 0},
+        {"1 byte", font.data(), 1},
+        {"4096 random bytes", random.data(), 4096},
+        {"the font cut in half", font.data(), size / 2},
+        {"the font cut by one byte", font.data(), size - 1},
+        {"a collection claiming 2^32 - 1 fonts", manyFonts.data(), 64},
+        {"a font claiming 65535 tables", manyTables.data(), 64},
+    };
+    for (const auto& b : blocks)
+        t.Row("DxAddFontMem", b.what, kFail, [&] { return addMem(b.data, b.size); });
+    t.Row("DxAddFontMem", "the test font", 1, [&] { return addMem(font.data(), size) == fonts; });
+    t.Row("DxAddFontMem", "the test font, size UINT_MAX", 1,
+          [&] { return addMem(font.data(), UINT_MAX) == fonts; });
+}
+
 E2E_CHILD(HostileCalls) {
     Exports x;
     if (!x.ok())
@@ -1300,6 +1382,7 @@ E2E_CHILD(HostileCalls) {
     const std::vector<uint8_t> image = e2e::EncodeBmp(Solid(8, 0xFF000000u | kImageRgb));
 
     NoContextRows(t, x, image, "before DxInit");
+    PrivateFontRows(t, false);
     CodePageRows(t, x, false);
     SetUpRows(t, x, w);
 
@@ -1308,12 +1391,14 @@ E2E_CHILD(HostileCalls) {
     FrameRows(t, x, w, context);
     SpriteRows(t, x, image);
     TextRows(t, x);
+    PrivateFontRows(t, true);
     ControlRows(t, x, w);
     RectRows(t, x);
     NormalFrameAndClick(t, x, w, "after the bad calls");
     CodaRows(t, x, w);
 
     NoContextRows(t, x, image, "after DxCoda");
+    PrivateFontRows(t, false);
     DestroyedWindowRows(t, x, image);
     HostEndsInItsProcedureRows(t, x);
     ReadyScene(x, w, image);

@@ -94,6 +94,13 @@ std::string TempPath(const char* stem, const char* extension) {
     return path;
 }
 
+std::string TestFontPath() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string self(path, n < MAX_PATH ? n : 0);
+    return self.substr(0, self.find_last_of("\\/") + 1) + "tavro_test.ttf";
+}
+
 ChildRegistrar::ChildRegistrar(const char* name, ChildBody body) {
     Children()[name] = body;
 }

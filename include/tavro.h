@@ -272,6 +272,22 @@ RECT* TAVRO_API Rect_MakeFromDot(RECT* out, const POINT* p);
  * is null). */
 RECT* TAVRO_API Rect_MakeFrom2Dot(RECT* out, const POINT* p1, const POINT* p2);
 
+/* ---- Private fonts (a font of the host's own, for this process only) ---------------------- */
+
+/* Makes the fonts of a TrueType, OpenType or collection file (.ttf, .otf, .ttc) selectable by
+ * their face names with DxSetFont, in this process only, until DxCoda. path is in the text code
+ * page (see DxSetTextCodePage). Returns the number of fonts the file held (1 or more), or
+ * TAVRO_E_FAIL without a context, for a null or empty path, a file that cannot be read or that
+ * is no font; then nothing changes. Adding a path again returns the same number and adds
+ * nothing. Fonts already selected are made again with the new faces on their next use. */
+int TAVRO_API DxAddFontFile(const char* path);
+
+/* The same for a font held in memory: the first size bytes at data. Only the bytes the font's
+ * table directory covers are read, and the library keeps its own copy, so the memory may be
+ * freed on return. Returns the number of fonts, or TAVRO_E_FAIL without a context, for null
+ * data, a size of 0, bytes that are no font or are cut short of one; then nothing changes. */
+int TAVRO_API DxAddFontMem(const void* data, unsigned int size);
+
 #ifdef __cplusplus
 }
 #endif

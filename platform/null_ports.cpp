@@ -69,6 +69,11 @@ class NullFontSystem final : public FontSystem {
         return kGdiError;
     }
     bool QueryTextMetrics(FontHandle, TextMetrics*) override { return false; }
+    PrivateFontHandle AddPrivateFontFile(const char16_t*, uint32_t*) override { return nullptr; }
+    PrivateFontHandle AddPrivateFontMemory(const void*, uint32_t, uint32_t*) override {
+        return nullptr;
+    }
+    void RemovePrivateFont(PrivateFontHandle) override {}
 };
 
 class NullClipboard final : public Clipboard {

@@ -276,6 +276,13 @@ void FONTTEXSETLIST::DropTextures() {
         f->DropTextures();
 }
 
+void FONTTEXSETLIST::RemakeGlyphs() noexcept {
+    for (FONTTEXSET* f = head; f; f = f->next)
+        f->ReleaseGlyphs();
+    for (FONTTEXSET* f = released; f; f = f->next)
+        f->ReleaseGlyphs();
+}
+
 void FONTTEXSETLIST::EndFrame() {
     for (FONTTEXSET* f = head; f; f = f->next)
         f->EndFrame();

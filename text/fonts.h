@@ -173,6 +173,9 @@ class FONTTEXSETLIST {
     void DropTextures();
     // The end of a frame, to every record, listed or released.
     void EndFrame();
+    // Every record, listed or released, makes its GDI font and glyphs again on next use: the
+    // fonts a face name finds have changed.
+    void RemakeGlyphs() noexcept;
 
     FONTTEXSET* head = nullptr;
     FONTTEXSET* current = nullptr;
