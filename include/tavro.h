@@ -272,6 +272,83 @@ RECT* TAVRO_API Rect_MakeFromDot(RECT* out, const POINT* p);
  * is null). */
 RECT* TAVRO_API Rect_MakeFrom2Dot(RECT* out, const POINT* p1, const POINT* p2);
 
+/* ---- Image sizes, the version and loading at run time ------------------------------------ */
+
+/* Addition: the size in texels of the image in slot (its own size, not the power-of-two size of
+ * its texture; for an image larger than the device's largest texture, the part the texture
+ * holds). Either pointer may be null. Returns 0; TAVRO_E_FAIL, with both sizes set to 0, for a
+ * slot that holds no image or a number outside the table. A load into slot -1 takes the lowest
+ * slot for which this fails (or the one past the table's end). */
+int TAVRO_API DxGGetSize(int slot, int* width, int* height);
+
+/* The library's version, the numbers of the DLL's version resource. */
+#define TAVRO_VERSION_MAJOR 0
+#define TAVRO_VERSION_MINOR 1
+#define TAVRO_VERSION_PATCH 0
+#define TAVRO_VERSION \
+    (TAVRO_VERSION_MAJOR * 10000 + TAVRO_VERSION_MINOR * 100 + TAVRO_VERSION_PATCH)
+
+/* Addition: the version of the DLL that was loaded, TAVRO_VERSION_MAJOR * 10000 +
+ * TAVRO_VERSION_MINOR * 100 + TAVRO_VERSION_PATCH; compare it with TAVRO_VERSION. Needs no
+ * context. */
+int TAVRO_API DxGetVersion(void);
+
+/* Pointer types of every export, for GetProcAddress and scripting hosts: the export DxName has
+ * the type TAVRO_PFN_DxName, e.g.
+ *     TAVRO_PFN_DxInit init = (TAVRO_PFN_DxInit)GetProcAddress(module, "DxInit"); */
+typedef D2DRAW*(TAVRO_API* TAVRO_PFN_DxInit)(HWND window, int width, int height, int fullScreen);
+typedef int(TAVRO_API* TAVRO_PFN_DxStartDraw)(int r, int g, int b);
+typedef int(TAVRO_API* TAVRO_PFN_DxEndDraw)(void);
+typedef int(TAVRO_API* TAVRO_PFN_DxChangeWindow)(int fullScreen);
+typedef void(TAVRO_API* TAVRO_PFN_DxCoda)(void);
+typedef int(TAVRO_API* TAVRO_PFN_DxSaveScreenshot)(const char* fileName);
+typedef int(TAVRO_API* TAVRO_PFN_DxGFill)(int x, int y, float z, int width, int height, int r,
+                                          int g, int b, int a);
+typedef int(TAVRO_API* TAVRO_PFN_DxGCopy)(int x, int y, float z, int slot, int srcX, int srcY,
+                                          int width, int height);
+typedef int(TAVRO_API* TAVRO_PFN_DxGRotate)(int x, int y, float z, int width, int height,
+                                            float angle, int slot, int srcX, int srcY, int srcWidth,
+                                            int srcHeight);
+typedef int(TAVRO_API* TAVRO_PFN_DxGMode)(int mode, int alpha);
+typedef int(TAVRO_API* TAVRO_PFN_DxGExecute)(void);
+typedef int(TAVRO_API* TAVRO_PFN_DxGLoad)(const char* fileName, int slot);
+typedef int(TAVRO_API* TAVRO_PFN_DxGLoadMem)(const void* data, unsigned int size, int slot);
+typedef int(TAVRO_API* TAVRO_PFN_DxSetTextCodePage)(int codePage);
+typedef int(TAVRO_API* TAVRO_PFN_DxSetFont)(const char* faceName, int height, int variant);
+typedef int(TAVRO_API* TAVRO_PFN_DxReleaseFont)(const char* faceName, int height, int variant);
+typedef int(TAVRO_API* TAVRO_PFN_DxPlainMes)(const char* text, int x, int y, float z, int r, int g,
+                                             int b, int a);
+typedef int(TAVRO_API* TAVRO_PFN_DxCenterMes)(const char* text, int x, int y, float z, int r, int g,
+                                              int b, int a);
+typedef int(TAVRO_API* TAVRO_PFN_DxRotateMes)(const char* text, int x, int y, float z, int size,
+                                              float angle, int r, int g, int b, int a);
+typedef void*(TAVRO_API* TAVRO_PFN_DxControlCreateButton)(int id, int x, int y, int width,
+                                                          int height, int visible,
+                                                          const char* caption);
+typedef void*(TAVRO_API* TAVRO_PFN_DxControlCreateEdit)(int id, int x, int y, int width, int height,
+                                                        int visible);
+typedef void*(TAVRO_API* TAVRO_PFN_DxControlCreateStaticCombox)(int id, int x, int y, int width,
+                                                                int height, int visible,
+                                                                const char* items);
+typedef void*(TAVRO_API* TAVRO_PFN_DxControlCreateEditCombox)(int id, int x, int y, int width,
+                                                              int height, int visible,
+                                                              const char* items);
+typedef int(TAVRO_API* TAVRO_PFN_DxControlSendHandle)(int id, int code, intptr_t value);
+typedef int(TAVRO_API* TAVRO_PFN_DxControlGetActiveID)(void);
+typedef int(TAVRO_API* TAVRO_PFN_DxControlSetActiveID)(int id);
+typedef int(TAVRO_API* TAVRO_PFN_Rect_IsCross)(const RECT* a, const RECT* b);
+typedef int(TAVRO_API* TAVRO_PFN_Rect_IsSubSet)(const RECT* a, const RECT* b);
+typedef int(TAVRO_API* TAVRO_PFN_Rect_IsPointInArray)(POINT pt, const RECT* rects,
+                                                      unsigned int count);
+typedef int(TAVRO_API* TAVRO_PFN_Rect_IsBookPosFromArray)(const RECT* r, const RECT* rects,
+                                                          unsigned int count);
+typedef int(TAVRO_API* TAVRO_PFN_Rect_GetBookPosFromArray)(const RECT* r, const RECT* rects,
+                                                           unsigned int count);
+typedef RECT*(TAVRO_API* TAVRO_PFN_Rect_MakeFromDot)(RECT* out, const POINT* p);
+typedef RECT*(TAVRO_API* TAVRO_PFN_Rect_MakeFrom2Dot)(RECT* out, const POINT* p1, const POINT* p2);
+typedef int(TAVRO_API* TAVRO_PFN_DxGGetSize)(int slot, int* width, int* height);
+typedef int(TAVRO_API* TAVRO_PFN_DxGetVersion)(void);
+
 #ifdef __cplusplus
 }
 #endif
