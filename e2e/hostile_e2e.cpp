@@ -79,7 +79,11 @@ struct Exports : e2e::Frame {
     decltype(&Rect_GetBookPosFromArray) bookPos = E2E_EXPORT(Rect_GetBookPosFromArray);
     decltype(&Rect_MakeFromDot) fromDot = E2E_EXPORT(Rect_MakeFromDot);
     decltype(&Rect_MakeFrom2Dot) from2Dot = E2E_EXPORT(Rect_MakeFrom2Dot);
+    decltype(&DxGGetSize) getSize = E2E_EXPORT(DxGGetSize);
+    decltype(&DxGetVersion) getVersion = E2E_EXPORT(DxGetVersion);
     bool ok() const {
+        if (!getSize || !getVersion)
+            return false;
         return Frame::ok() && fill && copy && rotate && mode && execute && load && loadMem &&
                setCodePage && setFont && releaseFont && plain && center && rotateMes && button &&
                edit && staticCombo && editCombo && send && activeId && setActiveId && isCross &&
@@ -123,12 +127,14 @@ constexpr const char* kExportNames[] = {
     "Rect_MakeFrom2Dot",
     "DxAddFontFile",
     "DxAddFontMem",
+    "DxGGetSize",
+    "DxGetVersion",
 };
 
 // How many null-context messages an export writes without a context.
 int NullMessagesOf(const std::string& fn) {
     if (fn == "DxInit" || fn == "DxCoda" || fn == "DxSetTextCodePage" ||
-        fn.compare(0, 5, "Rect_") == 0)
+        fn.compare(0, 5, "Rect_") == 0 || fn == "DxGetVersion")
         return 0;
     return fn == "DxChangeWindow" ? 2 : 1;
 }
@@ -693,7 +699,7 @@ void SpriteRows(Table& t, Exports& x, const std::vector<uint8_t>& image) {
     };
     for (const auto& f : files) {
         const int slot = slotFor(f.what, f.slot);
-        t.Row("DxGLoad", f.what, 0, [&] { return x.load(f.name, slot); });
+        t.Row("DxGLoad", f.what, kFail, [&] { return x.load(f.name, slot); });
     }
     DeleteFileA(garbageFile.c_str());
     DeleteFileA(cutFile.c_str());
@@ -728,15 +734,18 @@ void SpriteRows(Table& t, Exports& x, const std::vector<uint8_t>& image) {
     };
     for (const auto& b : blocks) {
         const int slot = slotFor(b.what, b.slot);
-        t.Row("DxGLoadMem", b.what, 0, [&] {
+        t.Row("DxGLoadMem", b.what, kFail, [&] {
             return x.loadMem(b.bytes.data(), static_cast<unsigned>(b.bytes.size()), slot);
         });
     }
     int slot = slotFor("null data, size 100", kOwnSlot);
-    t.Row("DxGLoadMem", "null data, size 100", 0, [&] { return x.loadMem(nullptr, 100, slot); });
+    t.Row("DxGLoadMem", "null data, size 100", kFail,
+          [&] { return x.loadMem(nullptr, 100, slot); });
     slot = slotFor("size 0, data given", kOwnSlot);
-    t.Row("DxGLoadMem", "size 0, data given", 0, [&] { return x.loadMem(bmp.data(), 0, slot); });
-    t.Row("DxGLoadMem", "null data, size 0, slot -1", 0, [&] { return x.loadMem(nullptr, 0, -1); });
+    t.Row("DxGLoadMem", "size 0, data given", kFail,
+          [&] { return x.loadMem(bmp.data(), 0, slot); });
+    t.Row("DxGLoadMem", "null data, size 0, slot -1", kFail,
+          [&] { return x.loadMem(nullptr, 0, -1); });
 
     // A slot loaded again while a copy of it is queued: the copy draws the image it was queued
     // with, whatever became of the slot.
@@ -1371,6 +1380,33 @@ void PrivateFontRows(Table& t, bool live) {
     t.Row("DxAddFontMem", "the test font", 1, [&] { return addMem(font.data(), size) == fonts; });
     t.Row("DxAddFontMem", "the test font, size UINT_MAX", 1,
           [&] { return addMem(font.data(), UINT_MAX) == fonts; });
+// The image size and the version, with or without a context: slots no table has, null pointers
+// (allowed), the version needing no context.
+void SizeAndVersionRows(Table& t, Exports& x, bool live, const char* when) {
+    const std::string w = std::string(" ") + when;
+    t.SetNoContext(!live);
+    int width = 0, height = 0;
+    const struct {
+        const char* what;
+        int slot;
+        bool sizes;
+        int want;
+    } sizes[] = {
+        {"slot 0 (filled)", 0, true, live ? 0 : kFail},
+        {"slot 0, null pointers", 0, false, live ? 0 : kFail},
+        {"slot -1", -1, true, kFail},
+        {"slot INT_MIN", INT_MIN, true, kFail},
+        {"slot INT_MAX", INT_MAX, true, kFail},
+        {"slot 100,000, null pointers", 100000, false, kFail},
+    };
+    for (const auto& r : sizes) {
+        t.Row("DxGGetSize", r.what + w, r.want, [&] {
+            return r.sizes ? x.getSize(r.slot, &width, &height)
+                           : x.getSize(r.slot, nullptr, nullptr);
+        });
+    }
+    t.Row("DxGetVersion", "the version" + w, TAVRO_VERSION, [&] { return x.getVersion(); });
+    t.SetNoContext(false);
 }
 
 E2E_CHILD(HostileCalls) {
@@ -1383,6 +1419,7 @@ E2E_CHILD(HostileCalls) {
 
     NoContextRows(t, x, image, "before DxInit");
     PrivateFontRows(t, false);
+    SizeAndVersionRows(t, x, false, "before DxInit");
     CodePageRows(t, x, false);
     SetUpRows(t, x, w);
 
@@ -1394,6 +1431,7 @@ E2E_CHILD(HostileCalls) {
     PrivateFontRows(t, true);
     ControlRows(t, x, w);
     RectRows(t, x);
+    SizeAndVersionRows(t, x, true, "on a context");
     NormalFrameAndClick(t, x, w, "after the bad calls");
     CodaRows(t, x, w);
 

@@ -110,7 +110,8 @@ ChildBody FindChild(const char* name) {
     return it == Children().end() ? nullptr : it->second;
 }
 
-std::vector<std::string> DebugStringsOfChild(const char* name, DWORD* exitCode) {
+std::vector<std::string> DebugStringsOfChild(const char* name, DWORD* exitCode,
+                                             std::vector<DWORD>* exceptions) {
     std::vector<std::string> strings;
     *exitCode = 0xFFFFFFFFu;
     char self[MAX_PATH];
@@ -144,6 +145,8 @@ std::vector<std::string> DebugStringsOfChild(const char* name, DWORD* exitCode) 
                 // Only the loader's first breakpoint is ours to swallow.
                 if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
                     status = DBG_EXCEPTION_NOT_HANDLED;
+                    if (exceptions)
+                        exceptions->push_back(event.u.Exception.ExceptionRecord.ExceptionCode);
                 }
                 break;
             case CREATE_PROCESS_DEBUG_EVENT:

@@ -52,8 +52,11 @@ std::string TempPath(const char* stem, const char* extension);
 std::string TestFontPath();
 
 // Runs this host again as a debuggee with "--child NAME" and returns the debug strings it
-// wrote; the child's body is the registered child procedure of that name.
-std::vector<std::string> DebugStringsOfChild(const char* name, DWORD* exitCode);
+// wrote; the child's body is the registered child procedure of that name. `exceptions` (may be
+// null) receives the code of every exception the debugger was told of, the loader's first
+// breakpoint aside, caught or not.
+std::vector<std::string> DebugStringsOfChild(const char* name, DWORD* exitCode,
+                                             std::vector<DWORD>* exceptions = nullptr);
 
 using ChildBody = int (*)();
 struct ChildRegistrar {

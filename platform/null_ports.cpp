@@ -8,12 +8,12 @@ class NullGraphics final : public gfx::Graphics {
   public:
     gfx::Direct3D* Create(uint32_t) override { return nullptr; }
     HResult CreateTextureFromFile(gfx::Device*, const char*, const gfx::TextureLoadParams&,
-                                  gfx::Texture** texture) override {
+                                  gfx::Texture** texture, gfx::ImageInfo*) override {
         return Refuse(texture);
     }
     HResult CreateTextureFromMemory(gfx::Device*, const void*, uint32_t,
-                                    const gfx::TextureLoadParams&,
-                                    gfx::Texture** texture) override {
+                                    const gfx::TextureLoadParams&, gfx::Texture** texture,
+                                    gfx::ImageInfo*) override {
         return Refuse(texture);
     }
 
