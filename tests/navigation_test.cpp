@@ -381,6 +381,32 @@ TEST_F(NavigationTest, ComboKeysOpenChooseAndCloseTheList) {
     EXPECT_TRUE(TakePosted().empty());
 }
 
+TEST_F(NavigationTest, EnterInAnEditableCombosOpenListChoosesOnlyWithTheKeyboardOption) {
+    TitleScreen();
+    auto* combo = static_cast<tavro::CTavroEditableCombox*>(Manager()->FindControl(3));
+    struct Case {
+        int options;
+        int code;
+        bool open;
+        const char* text;
+    } cases[] = {
+        {TAVRO_OPT_NOTIFY | TAVRO_OPT_KEYBOARD, TAVRO_NOTIFY_CHOICE, false, "Kyoto"},
+        {TAVRO_OPT_NOTIFY, TAVRO_NOTIFY_ENTER, true, ""},
+    };
+    for (const Case& c : cases) {
+        DxControlSetOptions(c.options);
+        DxControlSendHandle(3, TAVRO_CMD_SET_TEXT, reinterpret_cast<intptr_t>(""));
+        DxControlSetActiveID(3);
+        combo->OpenList();
+        fake->windows.posted.clear();
+        EXPECT_EQ(Key(kReturn), 0);
+        EXPECT_EQ(combo->listOpen(), c.open) << c.options;
+        EXPECT_EQ(TextOf(3), c.text) << c.options;
+        EXPECT_EQ(TakePosted(), (std::vector<Posted>{{3, c.code, H(city)}})) << c.options;
+        combo->CloseList();
+    }
+}
+
 TEST_F(NavigationTest, NavigationOpensMovesChoosesAndCancelsAList) {
     TitleScreen();
     auto* combo = static_cast<tavro::CTavroStaticCombox*>(Manager()->FindControl(2));
