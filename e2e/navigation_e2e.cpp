@@ -58,7 +58,7 @@ class TitleScreen {
         handles[kColour] = c.combo(kColour, 100, 80, 160, 22, 1, "red\ngreen\nblue");
         handles[kCity] = c.editCombo(kCity, 100, 120, 160, 22, 1, "Kyoto\nOsaka");
         handles[kStart] = c.button(kStart, 100, 170, 100, 32, 1, "Start");
-        handles[kQuit] = c.button(kQuit, 220, 170, 100, 32, 1, "Quit");
+        handles[kQuit] = c.button(kQuit, 220, 170, 100, 32, 1, "Exit");
         for (int id = kName; id <= kQuit; ++id)
             ready = ready && handles[id] != nullptr;
         E2E_CHECK(ready);
