@@ -39,6 +39,8 @@ extern "C" {
     X(DxControlSendHandle)         \
     X(DxControlGetActiveID)        \
     X(DxControlSetActiveID)        \
+    X(DxControlSetOptions)         \
+    X(DxControlNavigate)           \
     X(Rect_IsCross)                \
     X(Rect_IsSubSet)               \
     X(Rect_IsPointInArray)         \

@@ -72,6 +72,8 @@ struct Exports : e2e::Frame {
     decltype(&DxControlSendHandle) send = E2E_EXPORT(DxControlSendHandle);
     decltype(&DxControlGetActiveID) activeId = E2E_EXPORT(DxControlGetActiveID);
     decltype(&DxControlSetActiveID) setActiveId = E2E_EXPORT(DxControlSetActiveID);
+    decltype(&DxControlSetOptions) setOptions = E2E_EXPORT(DxControlSetOptions);
+    decltype(&DxControlNavigate) navigate = E2E_EXPORT(DxControlNavigate);
     decltype(&Rect_IsCross) isCross = E2E_EXPORT(Rect_IsCross);
     decltype(&Rect_IsSubSet) isSubSet = E2E_EXPORT(Rect_IsSubSet);
     decltype(&Rect_IsPointInArray) pointInArray = E2E_EXPORT(Rect_IsPointInArray);
@@ -86,8 +88,9 @@ struct Exports : e2e::Frame {
             return false;
         return Frame::ok() && fill && copy && rotate && mode && execute && load && loadMem &&
                setCodePage && setFont && releaseFont && plain && center && rotateMes && button &&
-               edit && staticCombo && editCombo && send && activeId && setActiveId && isCross &&
-               isSubSet && pointInArray && isBooked && bookPos && fromDot && from2Dot;
+               edit && staticCombo && editCombo && send && activeId && setActiveId && setOptions &&
+               navigate && isCross && isSubSet && pointInArray && isBooked && bookPos && fromDot &&
+               from2Dot;
     }
 };
 
@@ -118,6 +121,8 @@ constexpr const char* kExportNames[] = {
     "DxControlSendHandle",
     "DxControlGetActiveID",
     "DxControlSetActiveID",
+    "DxControlSetOptions",
+    "DxControlNavigate",
     "Rect_IsCross",
     "Rect_IsSubSet",
     "Rect_IsPointInArray",
@@ -342,6 +347,111 @@ void CodaRows(Table& t, Exports& x, e2e::TestWindow& w) {
     });
 }
 
+// ---- keyboard and gamepad navigation, notifications, the length limit ------------------------
+
+// The options and navigation without a context, or on one whose set-up failed: TAVRO_E_FAIL.
+void NavigationNoContextRows(Table& t, Exports& x, const std::string& when) {
+    t.Row("DxControlSetOptions", when, kFail, [&] { return x.setOptions(TAVRO_OPT_KEYBOARD); });
+    t.Row("DxControlNavigate", when, kFail, [&] { return x.navigate(TAVRO_NAV_NEXT); });
+}
+
+// Unknown options and actions, navigation among controls at the ends of the int range, keys
+// with every option on, and the length limit's bad values. The controls are destroyed and the
+// options cleared before the normal frame.
+void NavigationRows(Table& t, Exports& x, e2e::TestWindow& w) {
+    for (int flags : {-1, 4, INT_MIN, INT_MAX})
+        t.Row("DxControlSetOptions", "unknown bits " + std::to_string(flags), kFail,
+              [&] { return x.setOptions(flags); });
+    t.Row("DxControlSetOptions", "every option", 0,
+          [&] { return x.setOptions(TAVRO_OPT_KEYBOARD | TAVRO_OPT_NOTIFY); });
+    for (int action : {0, 9, -1, INT_MIN, INT_MAX})
+        t.Row("DxControlNavigate", "action " + std::to_string(action), kFail,
+              [&] { return x.navigate(action); });
+    // Only the normal frame's button is left: every move stays on it or leaves nothing focused.
+    for (int action = TAVRO_NAV_NEXT; action <= TAVRO_NAV_CANCEL; ++action)
+        t.Row("DxControlNavigate", "action " + std::to_string(action) + " with one button", 0, [&] {
+            const int id = x.navigate(action);
+            return id == kButtonId || id == 0 ? 0 : id;
+        });
+
+    const int ids[] = {8001, 8002, 8003, 8004, 8005, 8006};
+    x.button(ids[0], INT_MAX, INT_MAX, INT_MAX, INT_MAX, 1, "x");
+    x.edit(ids[1], INT_MIN, INT_MIN, INT_MAX, INT_MAX, 1);
+    x.staticCombo(ids[2], 500, 500, INT_MIN, INT_MIN, 1, "a\nb");
+    x.editCombo(ids[3], INT_MIN, INT_MAX, 0, 0, 1, "a\nb");
+    x.button(ids[4], 500, 500, 0, 0, 1, "zero");
+    x.button(ids[5], 600, 600, 40, 20, 0, "hidden");
+    auto known = [&](int id) {
+        for (int i : ids)
+            if (i == id)
+                return id != ids[5];  // the hidden button never takes the focus
+        return id == 0 || id == kButtonId;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int action = TAVRO_NAV_NEXT; action <= TAVRO_NAV_CANCEL; ++action)
+            t.Row("DxControlNavigate",
+                  "action " + std::to_string(action) + " among controls at the int range's ends", 0,
+                  [&] { return known(x.navigate(action)) ? 0 : 1; });
+    }
+    t.Step("keys with every option among the odd controls");
+    const struct {
+        UINT message;
+        WPARAM key;
+    } keys[] = {{WM_KEYDOWN, VK_TAB},     {WM_CHAR, '\t'},         {WM_KEYDOWN, VK_F4},
+                {WM_SYSKEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, '\r'},
+                {WM_KEYDOWN, VK_SPACE},   {WM_CHAR, ' '},          {WM_KEYDOWN, VK_ESCAPE},
+                {WM_CHAR, 0x82},          {WM_CHAR, 'a'},          {WM_KEYUP, VK_TAB}};
+    for (int round = 0; round < 8; ++round) {
+        for (const auto& k : keys)
+            SendMessageA(w.hwnd(), k.message, k.key, k.message == WM_SYSKEYDOWN ? 1 << 29 : 1);
+    }
+    w.Pump();
+    t.Row("DxEndDraw", "a frame after navigation among the odd controls", 0, [&] {
+        x.start(0, 0, 0);
+        return x.end();
+    });
+
+    // The limit: negative values refused, any other kept; a button and a static combo do not
+    // know it.
+    const intptr_t kHuge = static_cast<intptr_t>(~static_cast<uintptr_t>(0) >> 1);
+    const struct {
+        const char* what;
+        int id;
+        intptr_t value;
+        int want;
+    } limits[] = {
+        {"edit: limit -1", ids[1], -1, kSendFailed},
+        {"edit: limit INT_MIN", ids[1], INT_MIN, kSendFailed},
+        {"edit: limit of the largest intptr_t", ids[1], kHuge, kSendOk},
+        {"edit: limit 0", ids[1], 0, kSendOk},
+        {"editable combo: limit -1", ids[3], -1, kSendFailed},
+        {"static combo: a limit", ids[2], 4, kUnsupported},
+        {"button: a limit", ids[0], 4, kUnsupported},
+        {"an unknown ID: a limit", 123456, 4, kNoControl},
+    };
+    for (const auto& l : limits)
+        t.Row("DxControlSendHandle", l.what, l.want,
+              [&] { return x.send(l.id, TAVRO_CMD_SET_LIMIT, l.value); });
+    const std::string longMixed = LongMixed();
+    t.Row("DxControlSendHandle", "edit: a text of 100,000 bytes under a limit of 3", 0, [&] {
+        x.send(ids[1], TAVRO_CMD_SET_LIMIT, 3);
+        x.send(ids[1], TAVRO_CMD_SET_TEXT, reinterpret_cast<intptr_t>(longMixed.c_str()));
+        const int length = x.send(ids[1], TAVRO_CMD_GET_TEXT_LENGTH, 0);
+        return length >= 0 && length <= 3 ? 0 : 1;
+    });
+
+    x.setActiveId(ids[4]);
+    for (int id : ids) {
+        while (x.send(id, TAVRO_CMD_DESTROY, 0) == 0) {
+        }
+    }
+    t.Row("DxControlNavigate", "after the focused control was destroyed", kButtonId,
+          [&] { return x.activeId() == 0 ? x.navigate(TAVRO_NAV_NEXT) : -1; });
+    t.Row("DxControlSetOptions", "none again", TAVRO_OPT_KEYBOARD | TAVRO_OPT_NOTIFY,
+          [&] { return x.setOptions(0); });
+    w.Pump();
+}
+
 // Every Dx export with no context (before DxInit, after DxCoda): the null-context convention.
 void NoContextRows(Table& t, Exports& x, const std::vector<uint8_t>& image, const char* when) {
     const std::string w = std::string(" ") + when;
@@ -383,6 +493,7 @@ void NoContextRows(Table& t, Exports& x, const std::vector<uint8_t>& image, cons
           [&] { return x.send(1, TAVRO_CMD_SET_TEXT, reinterpret_cast<intptr_t>("x")); });
     t.Row("DxControlGetActiveID", "no context" + w, 0, [&] { return x.activeId(); });
     t.Row("DxControlSetActiveID", "no context" + w, 0, [&] { return x.setActiveId(1); });
+    NavigationNoContextRows(t, x, "no context" + w);
     t.SetNoContext(false);
 }
 
@@ -457,6 +568,7 @@ void FailedSetUpRows(Table& t, Exports& x, e2e::TestWindow& w, const char* size,
           [&] { return x.send(1, TAVRO_CMD_GET_TEXT_LENGTH, 0); });
     t.Row("DxControlGetActiveID", "no device" + s, 0, [&] { return x.activeId(); });
     t.Row("DxControlSetActiveID", "no device" + s, 0, [&] { return x.setActiveId(1); });
+    NavigationNoContextRows(t, x, "no device" + s);
     t.Row("DxCoda", "ends a failed set-up at " + std::string(size), 0, [&] { return x.coda(), 0; });
 }
 
@@ -1036,7 +1148,7 @@ void ControlRows(Table& t, Exports& x, e2e::TestWindow& w) {
         {"button: a caption of 100,000 bytes", kButton, TAVRO_CMD_SET_TEXT, longText, kSendOk},
         {"edit: a null text", kEdit, TAVRO_CMD_SET_TEXT, 0, kSendFailed},
         {"edit: the text into null", kEdit, TAVRO_CMD_GET_TEXT, 0, kSendFailed},
-        {"edit: code 6", kEdit, 6, 0, kUnsupported},
+        {"edit: code 7", kEdit, 7, 0, kUnsupported},
         {"edit: code -1", kEdit, -1, 0, kUnsupported},
         {"static combo: a null text", kStatic, TAVRO_CMD_SET_TEXT, 0, kSendFailed},
         {"static combo: the text into null", kStatic, TAVRO_CMD_GET_TEXT, 0, kSendFailed},
@@ -1380,6 +1492,8 @@ void PrivateFontRows(Table& t, bool live) {
     t.Row("DxAddFontMem", "the test font", 1, [&] { return addMem(font.data(), size) == fonts; });
     t.Row("DxAddFontMem", "the test font, size UINT_MAX", 1,
           [&] { return addMem(font.data(), UINT_MAX) == fonts; });
+}
+
 // The image size and the version, with or without a context: slots no table has, null pointers
 // (allowed), the version needing no context.
 void SizeAndVersionRows(Table& t, Exports& x, bool live, const char* when) {
@@ -1430,6 +1544,7 @@ E2E_CHILD(HostileCalls) {
     TextRows(t, x);
     PrivateFontRows(t, true);
     ControlRows(t, x, w);
+    NavigationRows(t, x, w);
     RectRows(t, x);
     SizeAndVersionRows(t, x, true, "on a context");
     NormalFrameAndClick(t, x, w, "after the bad calls");

@@ -263,6 +263,56 @@ int TAVRO_API DxControlGetActiveID(void);
  * focus is taken from every control and 0 is returned. */
 int TAVRO_API DxControlSetActiveID(int id);
 
+/* ---- Keyboard and gamepad navigation, notifications, a length limit ---------------------- */
+/* Everything here is off until the host asks for it: without DxControlSetOptions flags and
+ * DxControlNavigate calls, every message reaches the host as without them and nothing is drawn
+ * differently. */
+
+/* DxControlSetOptions flags. */
+#define TAVRO_OPT_KEYBOARD 1 /* Tab, Shift+Tab, Enter, Space, Alt+Down, F4 drive the controls */
+#define TAVRO_OPT_NOTIFY 2   /* edit boxes and combos post WM_COMMAND notifications */
+
+/* The high word of a notification's WM_COMMAND wParam (the low word is the control's ID, lParam
+ * its handle); a button click's WM_COMMAND has no high word of its own (0). */
+#define TAVRO_NOTIFY_ENTER 1  /* Enter in an edit box or an editable combo */
+#define TAVRO_NOTIFY_CHANGE 2 /* the user changed an edit box's or editable combo's text */
+#define TAVRO_NOTIFY_CHOICE 3 /* the user chose a combo row that changed its text */
+
+/* DxControlNavigate actions. */
+#define TAVRO_NAV_NEXT 1     /* as Tab */
+#define TAVRO_NAV_PREV 2     /* as Shift+Tab */
+#define TAVRO_NAV_UP 3       /* the nearest control above; in an open list, the row above */
+#define TAVRO_NAV_DOWN 4     /* the nearest control below; in an open list, the row below */
+#define TAVRO_NAV_LEFT 5     /* the nearest control to the left */
+#define TAVRO_NAV_RIGHT 6    /* the nearest control to the right */
+#define TAVRO_NAV_ACTIVATE 7 /* click a button, open a combo or choose its highlighted row */
+#define TAVRO_NAV_CANCEL 8   /* close an open list, else take the focus away */
+
+/* DxControlSendHandle: value is the most bytes an edit box's or editable combo's text may hold
+ * (0: no limit, the default; negative: TAVRO_SEND_FAILED). A text already longer is cut. Other
+ * controls answer TAVRO_SEND_UNSUPPORTED. */
+#define TAVRO_CMD_SET_LIMIT 6
+
+/* Sets the navigation options (TAVRO_OPT_* flags, 0 for none) of the current context's controls
+ * and returns the previous flags; unknown bits give TAVRO_E_FAIL with nothing changed, as does a
+ * missing context. With TAVRO_OPT_KEYBOARD, Tab and Shift+Tab move the focus through the visible,
+ * enabled controls in creation order, wrapping (the keys do not reach the host); Enter or Space
+ * on a focused button clicks it (the button keeps the focus); Alt+Down or F4 opens or closes a
+ * focused combo's list, Enter chooses its highlighted row, Escape closes it; a focused button
+ * shows a focus mark. With TAVRO_OPT_NOTIFY, edit boxes and combos post the TAVRO_NOTIFY_*
+ * WM_COMMAND messages; none is posted for a change made through DxControlSendHandle. */
+int TAVRO_API DxControlSetOptions(int flags);
+
+/* Moves the focus or acts on the focused control as a gamepad would (TAVRO_NAV_*), whatever the
+ * options. The directions choose the visible, enabled control nearest to the focused one's
+ * centre whose own centre lies within 45 degrees of that direction (the boundary included);
+ * distance between centres decides, then creation order; with none there, the focus stays.
+ * Without a focused control, TAVRO_NAV_PREV focuses the last control that can take the focus
+ * and the other moves the first. Returns the ID of the
+ * control that has the focus afterwards (0 for none, and with no controls), TAVRO_E_FAIL for an
+ * unknown action or without a context. */
+int TAVRO_API DxControlNavigate(int action);
+
 /* ---- Rectangles (no drawing context needed) ---------------------------------------------- */
 
 /* Nonzero when a and b share at least one pixel (touching edges do not count). */
@@ -367,6 +417,8 @@ typedef void*(TAVRO_API* TAVRO_PFN_DxControlCreateEditCombox)(int id, int x, int
 typedef int(TAVRO_API* TAVRO_PFN_DxControlSendHandle)(int id, int code, intptr_t value);
 typedef int(TAVRO_API* TAVRO_PFN_DxControlGetActiveID)(void);
 typedef int(TAVRO_API* TAVRO_PFN_DxControlSetActiveID)(int id);
+typedef int(TAVRO_API* TAVRO_PFN_DxControlSetOptions)(int flags);
+typedef int(TAVRO_API* TAVRO_PFN_DxControlNavigate)(int action);
 typedef int(TAVRO_API* TAVRO_PFN_Rect_IsCross)(const RECT* a, const RECT* b);
 typedef int(TAVRO_API* TAVRO_PFN_Rect_IsSubSet)(const RECT* a, const RECT* b);
 typedef int(TAVRO_API* TAVRO_PFN_Rect_IsPointInArray)(POINT pt, const RECT* rects,
