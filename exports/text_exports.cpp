@@ -60,20 +60,46 @@ int TAVRO_API DxReleaseFont(const char* faceName, int height, int variant) {
 }
 
 int TAVRO_API DxPlainMes(const char* text, int x, int y, float z, int r, int g, int b, int a) {
-    return WithTextDrawer(
-        [&](D2TEXTDRAW& drawer) { drawer.PlainMes(text, x, y, z, tavro::PackColour(r, g, b, a)); });
+    return WithTextDrawer([&](D2TEXTDRAW& drawer) {
+        drawer.PlainMes(text, x, y, z, tavro::PackColour(r, g, b, a), &drawer.style());
+    });
 }
 
 int TAVRO_API DxCenterMes(const char* text, int x, int y, float z, int r, int g, int b, int a) {
     return WithTextDrawer([&](D2TEXTDRAW& drawer) {
-        drawer.CenterMes(text, x, y, z, tavro::PackColour(r, g, b, a));
+        drawer.CenterMes(text, x, y, z, tavro::PackColour(r, g, b, a), &drawer.style());
     });
 }
 
 int TAVRO_API DxRotateMes(const char* text, int x, int y, float z, int size, float angle, int r,
                           int g, int b, int a) {
     return WithTextDrawer([&](D2TEXTDRAW& drawer) {
-        drawer.RotateMes(text, x, y, z, tavro::PackColour(r, g, b, a), size, angle);
+        drawer.RotateMes(text, x, y, z, tavro::PackColour(r, g, b, a), size, angle,
+                         &drawer.style());
+    });
+}
+
+int TAVRO_API DxSetMesOutline(int width, int r, int g, int b, int a) {
+    if (width != 0 && (width < tavro::kMinOutlineWidth || width > tavro::kMaxOutlineWidth))
+        return TAVRO_E_FAIL;
+    return WithFonts([&](D2TEXTDRAW& text) {
+        tavro::TextStyle style = text.style();
+        style.outlineWidth = width;
+        style.outlineColour = tavro::PackColour(r, g, b, a);
+        text.SetStyle(style);
+    });
+}
+
+int TAVRO_API DxSetMesShadow(int dx, int dy, int r, int g, int b, int a) {
+    constexpr int kReach = tavro::TextStyle::kMaxShadowOffset;
+    if (dx < -kReach || dx > kReach || dy < -kReach || dy > kReach)
+        return TAVRO_E_FAIL;
+    return WithFonts([&](D2TEXTDRAW& text) {
+        tavro::TextStyle style = text.style();
+        style.shadowX = dx;
+        style.shadowY = dy;
+        style.shadowColour = tavro::PackColour(r, g, b, a);
+        text.SetStyle(style);
     });
 }
 

@@ -272,6 +272,24 @@ RECT* TAVRO_API Rect_MakeFromDot(RECT* out, const POINT* p);
  * is null). */
 RECT* TAVRO_API Rect_MakeFrom2Dot(RECT* out, const POINT* p1, const POINT* p2);
 
+/* ---- Text styles ------------------------------------------------------------------------ */
+/* Addition: an outline and a drop shadow for the host's text (DxPlainMes, DxCenterMes,
+ * DxRotateMes), for every font, until changed; both are off after DxInit. The controls' own text
+ * is never styled. A style changes no advance or measure, only what is drawn: a line's shadows
+ * lie under all of its outlines and its outlines under all of its glyphs, at the text's depth.
+ * Turned or scaled text (DxRotateMes) turns and scales its outline and shadow with it. */
+
+/* Later host text gets an outline: its glyphs' shape grown by width pixels (1 to 4) all round, in
+ * the colour (r, g, b, a) (low bytes). width 0 turns the outline off. Returns 0; TAVRO_E_FAIL,
+ * with nothing changed, for another width and before DxInit. */
+int TAVRO_API DxSetMesOutline(int width, int r, int g, int b, int a);
+
+/* Later host text gets a shadow: its shape (the outlined shape while an outline is on) drawn
+ * offset by (dx, dy) pixels (each -8 to 8) in the colour (r, g, b, a) (low bytes) under it. An a
+ * whose low byte is 0 turns the shadow off. Returns 0; TAVRO_E_FAIL, with nothing changed, for
+ * an offset outside that range and before DxInit. */
+int TAVRO_API DxSetMesShadow(int dx, int dy, int r, int g, int b, int a);
+
 #ifdef __cplusplus
 }
 #endif
