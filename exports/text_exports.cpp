@@ -35,6 +35,23 @@ int WithTextDrawer(Draw&& draw) noexcept {
     });
 }
 
+// The text style, changed by change when the arguments are valid; like the font exports without
+// a context (the null-context message, TAVRO_E_FAIL), TAVRO_E_FAIL with nothing changed when
+// they are not.
+template <typename Change>
+int WithStyle(bool valid, Change&& change) noexcept {
+    return tavro::Guarded(TAVRO_E_FAIL, [&] {
+        tavro::D2DRAW* context = tavro::ContextOrReport();
+        D2TEXTDRAW* text = context ? tavro::TextDrawOf(*context) : nullptr;
+        if (!text || !valid)
+            return TAVRO_E_FAIL;
+        tavro::TextStyle style = text->style();
+        change(style);
+        text->SetStyle(style);
+        return 0;
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -80,26 +97,21 @@ int TAVRO_API DxRotateMes(const char* text, int x, int y, float z, int size, flo
 }
 
 int TAVRO_API DxSetMesOutline(int width, int r, int g, int b, int a) {
-    if (width != 0 && (width < tavro::kMinOutlineWidth || width > tavro::kMaxOutlineWidth))
-        return TAVRO_E_FAIL;
-    return WithFonts([&](D2TEXTDRAW& text) {
-        tavro::TextStyle style = text.style();
+    const bool valid =
+        width == 0 || (width >= tavro::kMinOutlineWidth && width <= tavro::kMaxOutlineWidth);
+    return WithStyle(valid, [&](tavro::TextStyle& style) {
         style.outlineWidth = width;
         style.outlineColour = tavro::PackColour(r, g, b, a);
-        text.SetStyle(style);
     });
 }
 
 int TAVRO_API DxSetMesShadow(int dx, int dy, int r, int g, int b, int a) {
     constexpr int kReach = tavro::TextStyle::kMaxShadowOffset;
-    if (dx < -kReach || dx > kReach || dy < -kReach || dy > kReach)
-        return TAVRO_E_FAIL;
-    return WithFonts([&](D2TEXTDRAW& text) {
-        tavro::TextStyle style = text.style();
+    const bool valid = dx >= -kReach && dx <= kReach && dy >= -kReach && dy <= kReach;
+    return WithStyle(valid, [&](tavro::TextStyle& style) {
         style.shadowX = dx;
         style.shadowY = dy;
         style.shadowColour = tavro::PackColour(r, g, b, a);
-        text.SetStyle(style);
     });
 }
 

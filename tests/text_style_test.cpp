@@ -422,6 +422,28 @@ TEST_F(TextStyleTest, ALineWhoseCharactersLieOnTwoPagesIsBroughtOntoOne) {
                             Device().calls.end(),
                             [](const std::string& c) { return c.rfind("CreateTexture", 0) == 0; }),
               0);
+
+    // 'c' on a third page, which then has no room left for a styled box: "ac" stays on two pages
+    // and no page is opened for it, frame after frame.
+    uint32_t code = 0x8840 + 2000;
+    while (font->pages.size() < 3)
+        font->GetGlyph(static_cast<uint16_t>(code++));
+    DxPlainMes("c", 10, 20, 0.5f, 255, 255, 255, 255);
+    Frame();
+    tavro::ShelfPacker::Spot spot;
+    while (font->pages.back().packer.Fit(19, 18, &spot))  // 'a' styled: 8 + 1 + 10 by 16 + 2
+        font->GetGlyph(static_cast<uint16_t>(code++));
+    ASSERT_EQ(font->pages.size(), 3u);
+    for (int frame = 0; frame < 3; ++frame) {
+        DxPlainMes("ac", 10, 20, 0.5f, 255, 255, 255, 255);
+        const std::vector<DrawnQuad> two = Frame();
+        ASSERT_EQ(two.size(), 4u);
+        std::set<const void*> textures;
+        for (const DrawnQuad& quad : two)
+            textures.insert(quad.texture);
+        EXPECT_EQ(textures.size(), 2u) << frame;
+        EXPECT_EQ(font->pages.size(), 3u) << frame;
+    }
 }
 
 TEST_F(TextStyleTest, TheStyleExportsCheckTheirRangesHoldForEveryFontAndEndWithTheContext) {

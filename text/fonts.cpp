@@ -28,6 +28,17 @@ FontDesc GlyphFontDesc(const FONTTEXSET& font, const char16_t* wideFace) {
     return d;
 }
 
+// A styled glyph's box: the outline image (the quad grown by the width on every side) at its
+// left, a gutter, then the glyph image at its top; the glyph image alone for width 0. For a
+// glyph whose quad size is within kMaxGlyphSide.
+uint32_t StyledBoxWidth(int32_t width, const FONTTEXSINGLE& glyph) {
+    const auto w = static_cast<uint32_t>(EvenUp(glyph.advance));
+    return width > 0 ? 2 * w + 2 * static_cast<uint32_t>(width) + FONTTEXSET::kGutter : w;
+}
+uint32_t StyledBoxHeight(int32_t width, const FONTTEXSINGLE& glyph) {
+    return static_cast<uint32_t>(EvenUp(glyph.cellHeight)) + 2 * static_cast<uint32_t>(width);
+}
+
 }  // namespace
 
 // ---- FONTTEXSET ---------------------------------------------------------------------------
@@ -253,10 +264,13 @@ STYLEDGLYPH* FONTTEXSET::MakeStyled(uint16_t code, int32_t width, const FONTTEXS
 
 bool FONTTEXSET::MoveStyled(uint16_t code, int32_t width, const FONTTEXSINGLE& glyph) {
     STYLEDGLYPH* styled = styled_[width] ? styled_[width][code] : nullptr;
-    if (!styled || placementFailed_)
+    ShelfPacker::Spot spot;
+    if (!styled || !styled->texture || placementFailed_ || pages.empty() ||
+        !pages.back().packer.Fit(StyledBoxWidth(width, glyph), StyledBoxHeight(width, glyph),
+                                 &spot)) {
         return false;
+    }
     // Its old place stays written: a quad queued with it this frame still samples it.
-    styled->DropPlace();
     CreateStyled(*styled, code, width, glyph);
     return styled->texture != nullptr;
 }
@@ -282,15 +296,12 @@ void FONTTEXSET::CreateStyled(STYLEDGLYPH& styled, uint16_t code, int32_t width,
         styled.state = GlyphState::kEmpty;
         return;
     }
-    // One box: the outline image (the quad grown by the width on every side) at its left, a
-    // gutter, then the glyph image at its top.
     const auto w = static_cast<uint32_t>(quadWidth);
     const auto h = static_cast<uint32_t>(quadRows);
-    const auto grow = static_cast<uint32_t>(width);
-    const uint32_t ow = width > 0 ? w + 2 * grow : 0;
-    const uint32_t oh = h + 2 * grow;
+    const uint32_t ow = width > 0 ? w + 2 * static_cast<uint32_t>(width) : 0;
+    const uint32_t oh = StyledBoxHeight(width, glyph);
     const uint32_t glyphLeft = width > 0 ? ow + kGutter : 0;
-    const uint32_t boxWidth = glyphLeft + w;
+    const uint32_t boxWidth = StyledBoxWidth(width, glyph);
     ShelfPacker::Spot spot;
     if (!FindRoom(boxWidth, oh, &spot)) {
         placementFailed_ = true;

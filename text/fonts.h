@@ -152,8 +152,9 @@ class FONTTEXSET {
             return s;
         return MakeStyled(code, width, glyph);
     }
-    // Makes a styled glyph again on the open page (a new page when it has no room), so that a
-    // line's characters can be brought onto one page; false when no page took it.
+    // Makes a styled glyph again on the open page, so that a line's characters can be brought
+    // onto one page; false, with the glyph where it was, when that page has no room. No page is
+    // opened for a move: pages grow only with the glyphs made, however lines share them.
     bool MoveStyled(uint16_t code, int32_t width, const FONTTEXSINGLE& glyph);
     // The page new glyphs go on, null before the first.
     gfx::Texture* OpenPageTexture() const { return pages.empty() ? nullptr : pages.back().texture; }

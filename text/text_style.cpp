@@ -50,22 +50,12 @@ void StyledRun::OntoOnePage() {
     }
     if (!mixed)
         return;
-    // Everything moves to the open page; when that fills up on the way, once more to the new
-    // one. A run that does not fit on one fresh page keeps its characters where they are.
-    for (int pass = 0; pass < 2; ++pass) {
-        gfx::Texture* target = font_->OpenPageTexture();
-        bool opened = false;
-        for (const Char& c : chars_) {
-            if (!c.styled->texture || c.styled->texture == target)
-                continue;
-            if (!font_->MoveStyled(c.code, style_.outlineWidth, *c.glyph))
-                return;  // no page this frame: what is placed is drawn
-            if (font_->OpenPageTexture() != target) {
-                opened = true;
-                break;
-            }
-        }
-        if (!opened)
+    // Everything goes to the open page while it has room; what does not fit stays where it is
+    // (its order then follows its page's).
+    gfx::Texture* target = font_->OpenPageTexture();
+    for (const Char& c : chars_) {
+        if (c.styled->texture && c.styled->texture != target &&
+            !font_->MoveStyled(c.code, style_.outlineWidth, *c.glyph))
             return;
     }
 }
