@@ -18,8 +18,11 @@ namespace {
 
 const char kFace[] = "IPAGothic";
 constexpr int kHeight = 24;
-// "Wave テキスト" in code page 932: round, straight and crossing strokes, tight pairs.
+// "Wave テキスト" in code page 932: round, straight and crossing strokes.
 const char kLine[] = "Wave \x83\x65\x83\x4c\x83\x58\x83\x67";
+// The same characters a space apart, so that no two characters' outlines meet: where two meet,
+// their translucent edges add up as any two translucent quads do.
+const char kSpaced[] = "W a v e \x83\x65 \x83\x4c \x83\x58 \x83\x67";
 constexpr int kX = 200, kY = 200;
 
 struct Styled : e2e::Frame {
@@ -96,7 +99,8 @@ E2E_TEST(AnOutlineIsTheGlyphsShapeGrownByTheDiscAndAShadowIsItMoved) {
     e2e::TestWindow window(1024, 768);
     t.init(window.hwnd(), 1024, 768, 0);
     t.setFont(kFace, kHeight, 0);
-    const e2e::Image ink = t.On(255, 255, 255, [&] { t.plain(kLine, kX, kY, 0.5f, 0, 0, 0, 255); });
+    const e2e::Image ink =
+        t.On(255, 255, 255, [&] { t.plain(kSpaced, kX, kY, 0.5f, 0, 0, 0, 255); });
     const Region region = Around(ink, 12);
     E2E_CHECK(region.right > region.left);
     if (region.right <= region.left)
@@ -107,7 +111,7 @@ E2E_TEST(AnOutlineIsTheGlyphsShapeGrownByTheDiscAndAShadowIsItMoved) {
     for (int width = 1; width <= 4; ++width) {
         t.outline(width, 0, 0, 0, 255);
         const e2e::Image image =
-            t.On(255, 255, 255, [&] { t.plain(kLine, kX, kY, 0.5f, 255, 255, 255, 255); });
+            t.On(255, 255, 255, [&] { t.plain(kSpaced, kX, kY, 0.5f, 255, 255, 255, 255); });
         int wrong = 0, outlined = 0;
         for (int y = region.top; y <= region.bottom; ++y) {
             for (int x = region.left; x <= region.right; ++x) {
@@ -125,7 +129,7 @@ E2E_TEST(AnOutlineIsTheGlyphsShapeGrownByTheDiscAndAShadowIsItMoved) {
     // A shadow at (2, 2) alone: the black line moved by (2, 2), outside the white glyphs.
     t.shadow(2, 2, 0, 0, 0, 255);
     const e2e::Image shadowed =
-        t.On(255, 255, 255, [&] { t.plain(kLine, kX, kY, 0.5f, 255, 255, 255, 255); });
+        t.On(255, 255, 255, [&] { t.plain(kSpaced, kX, kY, 0.5f, 255, 255, 255, 255); });
     int wrong = 0;
     for (int y = region.top; y <= region.bottom; ++y) {
         for (int x = region.left; x <= region.right; ++x) {
@@ -138,7 +142,7 @@ E2E_TEST(AnOutlineIsTheGlyphsShapeGrownByTheDiscAndAShadowIsItMoved) {
     // With an outline on, the shadow is the outlined shape moved.
     t.outline(2, 255, 255, 255, 255);
     const e2e::Image both =
-        t.On(255, 255, 255, [&] { t.plain(kLine, kX, kY, 0.5f, 255, 255, 255, 255); });
+        t.On(255, 255, 255, [&] { t.plain(kSpaced, kX, kY, 0.5f, 255, 255, 255, 255); });
     wrong = 0;
     for (int y = region.top; y <= region.bottom; ++y) {
         for (int x = region.left; x <= region.right; ++x) {
@@ -151,7 +155,7 @@ E2E_TEST(AnOutlineIsTheGlyphsShapeGrownByTheDiscAndAShadowIsItMoved) {
     // Off again: the plain line, pixel for pixel.
     t.Off();
     const e2e::Image again =
-        t.On(255, 255, 255, [&] { t.plain(kLine, kX, kY, 0.5f, 0, 0, 0, 255); });
+        t.On(255, 255, 255, [&] { t.plain(kSpaced, kX, kY, 0.5f, 0, 0, 0, 255); });
     E2E_CHECK(again.pixels == ink.pixels);
     t.coda();
 }
