@@ -90,6 +90,21 @@ Region Around(const e2e::Image& blackOnWhite, int reach) {
     return r;
 }
 
+// The region's pixels of a white line on white drawn with black styles that differ from
+// want(x, y): where nothing white lies over them (!covered) they must be it exactly; where the
+// white line (or a white outline) lies on top it may only lighten them.
+template <class Want, class Covered>
+int WrongPixels(const Region& r, const e2e::Image& image, Want want, Covered covered) {
+    int wrong = 0;
+    for (int y = r.top; y <= r.bottom; ++y) {
+        for (int x = r.left; x <= r.right; ++x) {
+            const int w = want(x, y), got = Grey(image, x, y);
+            wrong += covered(x, y) ? got < w : got != w;
+        }
+    }
+    return wrong;
+}
+
 }  // namespace
 
 E2E_TEST(AnOutlineIsTheGlyphsShapeGrownByTheDiscAndAShadowIsItMoved) {
@@ -108,49 +123,32 @@ E2E_TEST(AnOutlineIsTheGlyphsShapeGrownByTheDiscAndAShadowIsItMoved) {
 
     // A white line on white with a black outline: outside the glyphs (where the black line left
     // the white) exactly the black line grown by the disc; the white glyphs on top only lighten.
+    auto draw = [&] { t.plain(kSpaced, kX, kY, 0.5f, 255, 255, 255, 255); };
+    auto inGlyph = [&](int x, int y) { return Grey(ink, x, y) < 255; };
     for (int width = 1; width <= 4; ++width) {
         t.outline(width, 0, 0, 0, 255);
-        const e2e::Image image =
-            t.On(255, 255, 255, [&] { t.plain(kSpaced, kX, kY, 0.5f, 255, 255, 255, 255); });
-        int wrong = 0, outlined = 0;
-        for (int y = region.top; y <= region.bottom; ++y) {
-            for (int x = region.left; x <= region.right; ++x) {
-                const int want = Eroded(ink, x, y, width), got = Grey(image, x, y);
-                outlined += want < 255;
-                if (Grey(ink, x, y) == 255 ? got != want : got < want)
-                    ++wrong;
-            }
-        }
-        E2E_CHECK_EQ(wrong, 0);
-        E2E_CHECK(outlined > 0);
+        const e2e::Image image = t.On(255, 255, 255, draw);
+        E2E_CHECK_EQ(
+            WrongPixels(
+                region, image, [&](int x, int y) { return Eroded(ink, x, y, width); }, inGlyph),
+            0);
+        E2E_CHECK(image.pixels != ink.pixels);
     }
     t.Off();
 
     // A shadow at (2, 2) alone: the black line moved by (2, 2), outside the white glyphs.
     t.shadow(2, 2, 0, 0, 0, 255);
-    const e2e::Image shadowed =
-        t.On(255, 255, 255, [&] { t.plain(kSpaced, kX, kY, 0.5f, 255, 255, 255, 255); });
-    int wrong = 0;
-    for (int y = region.top; y <= region.bottom; ++y) {
-        for (int x = region.left; x <= region.right; ++x) {
-            const int want = Grey(ink, x - 2, y - 2), got = Grey(shadowed, x, y);
-            if (Grey(ink, x, y) == 255 ? got != want : got < want)
-                ++wrong;
-        }
-    }
-    E2E_CHECK_EQ(wrong, 0);
-    // With an outline on, the shadow is the outlined shape moved.
+    E2E_CHECK_EQ(WrongPixels(
+                     region, t.On(255, 255, 255, draw),
+                     [&](int x, int y) { return Grey(ink, x - 2, y - 2); }, inGlyph),
+                 0);
+    // With a white outline on, the shadow is the outlined shape moved, under the outline.
     t.outline(2, 255, 255, 255, 255);
-    const e2e::Image both =
-        t.On(255, 255, 255, [&] { t.plain(kSpaced, kX, kY, 0.5f, 255, 255, 255, 255); });
-    wrong = 0;
-    for (int y = region.top; y <= region.bottom; ++y) {
-        for (int x = region.left; x <= region.right; ++x) {
-            if (Eroded(ink, x, y, 2) == 255 && Grey(both, x, y) != Eroded(ink, x - 2, y - 2, 2))
-                ++wrong;
-        }
-    }
-    E2E_CHECK_EQ(wrong, 0);
+    E2E_CHECK_EQ(WrongPixels(
+                     region, t.On(255, 255, 255, draw),
+                     [&](int x, int y) { return Eroded(ink, x - 2, y - 2, 2); },
+                     [&](int x, int y) { return Eroded(ink, x, y, 2) < 255; }),
+                 0);
 
     // Off again: the plain line, pixel for pixel.
     t.Off();

@@ -18,14 +18,11 @@ std::vector<uint8_t> CellLevels(const GlyphRaster& raster, uint32_t w, uint32_t 
         return levels;
     // The part of the box inside the cell, as PaintCell cuts it.
     const int64_t left = ink.left, top = ink.top;
-    const int64_t firstRow = std::max<int64_t>(0, -top);
-    const int64_t endRow = std::min<int64_t>(ink.height, int64_t{h} - top);
-    const int64_t firstColumn = std::max<int64_t>(0, -left);
-    const int64_t endColumn = std::min<int64_t>(ink.width, int64_t{w} - left);
-    for (int64_t j = firstRow; j < endRow; ++j) {
+    const InkInCell in(ink, w, h);
+    for (int64_t j = in.firstRow; j < in.endRow; ++j) {
         const uint8_t* from = raster.coverage.data() + raster.pitch * static_cast<size_t>(j);
         uint8_t* to = levels.data() + size_t{w} * static_cast<size_t>(top + j);
-        for (int64_t i = firstColumn; i < endColumn; ++i)
+        for (int64_t i = in.firstColumn; i < in.endColumn; ++i)
             to[left + i] = std::min(from[i], kFullCoverage);
     }
     return levels;

@@ -60,30 +60,16 @@ void StyledRun::OntoOnePage() {
     }
 }
 
-void StyledRun::QueueGlyphs(float z, uint32_t colour) {
+void StyledRun::QueueLayer(Layer layer, float z, uint32_t colour, int32_t offsetX,
+                           int32_t offsetY) {
     D2DRAW& context = *font_->context;
+    const int32_t grow = layer == Layer::kGlyph ? 0 : 2 * style_.outlineWidth;
     for (const Char& c : chars_) {
         const STYLEDGLYPH& s = *c.styled;
         if (!s.texture)
             continue;
-        const int32_t w = EvenUp(c.glyph->advance), h = EvenUp(c.glyph->cellHeight);
-        if (c.turned) {
-            context.GTexQuadRotate(s.texture, s.width, s.height, s.x, s.y, Clamp32(c.cx),
-                                   Clamp32(c.cy), z, c.width, c.height, c.angle, w, h, colour);
-        } else {
-            context.GTexQuad(s.texture, s.width, s.height, s.x, s.y, Clamp32(c.cx), Clamp32(c.cy),
-                             z, w, h, colour);
-        }
-    }
-}
-
-void StyledRun::QueueOutlines(float z, uint32_t colour, int32_t offsetX, int32_t offsetY) {
-    D2DRAW& context = *font_->context;
-    const int32_t grow = 2 * style_.outlineWidth;
-    for (const Char& c : chars_) {
-        const STYLEDGLYPH& s = *c.styled;
-        if (!s.texture)
-            continue;
+        const uint32_t srcX = layer == Layer::kGlyph ? s.x : s.outlineX;
+        const uint32_t srcY = layer == Layer::kGlyph ? s.y : s.outlineY;
         const int32_t w = EvenUp(c.glyph->advance), h = EvenUp(c.glyph->cellHeight);
         if (c.turned) {
             // The offset scaled as the glyph is and turned by the same roll as its corners.
@@ -94,14 +80,13 @@ void StyledRun::QueueOutlines(float z, uint32_t colour, int32_t offsetX, int32_t
             const double dx = ox * co - oy * si, dy = ox * si + oy * co;
             const int64_t cx = c.cx + (std::isfinite(dx) ? std::llround(dx) : 0);
             const int64_t cy = c.cy + (std::isfinite(dy) ? std::llround(dy) : 0);
-            context.GTexQuadRotate(s.texture, s.width, s.height, s.outlineX, s.outlineY,
-                                   Clamp32(cx), Clamp32(cy), z, Scaled(c.width, w + grow, w),
+            context.GTexQuadRotate(s.texture, s.width, s.height, srcX, srcY, Clamp32(cx),
+                                   Clamp32(cy), z, Scaled(c.width, w + grow, w),
                                    Scaled(c.height, h + grow, h), c.angle, w + grow, h + grow,
                                    colour);
         } else {
-            context.GTexQuad(s.texture, s.width, s.height, s.outlineX, s.outlineY,
-                             Clamp32(c.cx + offsetX), Clamp32(c.cy + offsetY), z, w + grow,
-                             h + grow, colour);
+            context.GTexQuad(s.texture, s.width, s.height, srcX, srcY, Clamp32(c.cx + offsetX),
+                             Clamp32(c.cy + offsetY), z, w + grow, h + grow, colour);
         }
     }
 }
@@ -111,11 +96,11 @@ void StyledRun::Queue(float z, uint32_t colour) {
         return;
     OntoOnePage();
     // Newest first within one depth and texture: what is queued last lies lowest.
-    QueueGlyphs(z, colour);
+    QueueLayer(Layer::kGlyph, z, colour, 0, 0);
     if (style_.Outlined())
-        QueueOutlines(z, style_.outlineColour, 0, 0);
+        QueueLayer(Layer::kOutline, z, style_.outlineColour, 0, 0);
     if (style_.Shadowed())
-        QueueOutlines(z, style_.shadowColour, style_.shadowX, style_.shadowY);
+        QueueLayer(Layer::kOutline, z, style_.shadowColour, style_.shadowX, style_.shadowY);
     chars_.clear();
     font_ = nullptr;
 }

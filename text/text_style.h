@@ -53,10 +53,11 @@ class StyledRun {
         int32_t width, height;  // on screen, for the turned form
         float angle;
     };
+    // The glyph image, or the outline image (the glyph's for width 0: a shadow's shape).
+    enum class Layer { kGlyph, kOutline };
     void OntoOnePage();
-    void QueueGlyphs(float z, uint32_t colour);
-    // The outline image of every character at its offset (0, 0 for the outline itself).
-    void QueueOutlines(float z, uint32_t colour, int32_t offsetX, int32_t offsetY);
+    // One image of every character, moved by the offset (turned and scaled with turned text).
+    void QueueLayer(Layer layer, float z, uint32_t colour, int32_t offsetX, int32_t offsetY);
 
     std::vector<Char> chars_;
     FONTTEXSET* font_ = nullptr;
