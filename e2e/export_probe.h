@@ -51,7 +51,9 @@ extern "C" {
     X(DxAddFontFile)               \
     X(DxAddFontMem)                \
     X(DxGGetSize)                  \
-    X(DxGetVersion)
+    X(DxGetVersion)                \
+    X(DxSetMesOutline)             \
+    X(DxSetMesShadow)
 
 #define TAVRO_E2E_MEMBER(name) TAVRO_PFN_##name name;
 typedef struct TavroExports {

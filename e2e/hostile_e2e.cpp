@@ -134,6 +134,8 @@ constexpr const char* kExportNames[] = {
     "DxAddFontMem",
     "DxGGetSize",
     "DxGetVersion",
+    "DxSetMesOutline",
+    "DxSetMesShadow",
 };
 
 // How many null-context messages an export writes without a context.
@@ -1523,6 +1525,69 @@ void SizeAndVersionRows(Table& t, Exports& x, bool live, const char* when) {
     t.SetNoContext(false);
 }
 
+// ---- text styles -----------------------------------------------------------------------------
+
+// The two style exports: without a context (the null-context message, TAVRO_E_FAIL), and on a
+// live one with widths and offsets out of range (TAVRO_E_FAIL), colours of any int, then the
+// hostile lines drawn with both styles on at their widest. The rows end with both off.
+void StyleRows(Table& t, Exports& x, bool live) {
+    const auto outline = E2E_EXPORT(DxSetMesOutline);
+    const auto shadow = E2E_EXPORT(DxSetMesShadow);
+    if (!outline || !shadow) {
+        t.Check("the style exports are found", false);
+        return;
+    }
+    if (!live) {
+        t.SetNoContext(true);
+        t.Row("DxSetMesOutline", "no context", kFail, [&] { return outline(2, 0, 0, 0, 255); });
+        t.Row("DxSetMesShadow", "no context", kFail, [&] { return shadow(2, 2, 0, 0, 0, 255); });
+        t.SetNoContext(false);
+        return;
+    }
+    const int widths[] = {-1, 5, INT_MIN, INT_MAX};
+    for (int w : widths) {
+        t.Row("DxSetMesOutline", "width " + std::to_string(w), kFail,
+              [&] { return outline(w, 0, 0, 0, 255); });
+    }
+    const int offsets[][2] = {{9, 0}, {0, -9}, {INT_MIN, 0}, {0, INT_MAX}, {INT_MAX, INT_MIN}};
+    for (const auto& o : offsets) {
+        t.Row("DxSetMesShadow", "offset " + std::to_string(o[0]) + "," + std::to_string(o[1]),
+              kFail, [&] { return shadow(o[0], o[1], 0, 0, 0, 255); });
+    }
+    t.Row("DxSetMesOutline", "width 4, colours past the byte", 0,
+          [&] { return outline(4, INT_MIN, INT_MAX, -1, 0x1FF); });
+    t.Row("DxSetMesShadow", "offset -8,8, colours past the byte", 0,
+          [&] { return shadow(-8, 8, INT_MIN, INT_MAX, -1, 0x1FF); });
+    const std::string longMixed = LongMixed();
+    const struct {
+        const char* what;
+        const char* text;
+        int x, y, size;
+        float z, angle;
+    } lines[] = {
+        {"styled, null", nullptr, 10, 10, 16, 0.5f, 0.5f},
+        {"styled, 100,000 bytes of every value", longMixed.c_str(), 10, 10, 16, 0.5f, 0.5f},
+        {"styled, ending in a lead byte", kEndsInLead, 10, 10, 16, 0.5f, 0.0f},
+        {"styled, INT_MIN place", "Ag", INT_MIN, INT_MIN, 16, 0.5f, 0.5f},
+        {"styled, INT_MAX place and size", "Ag", INT_MAX, INT_MAX, INT_MAX, 0.5f, 0.5f},
+        {"styled, angle NaN, z NaN", "Ag", 300, 300, 16, kNaN, kNaN},
+        {"styled, angle +infinity", "Ag", 300, 300, 16, 0.5f, kInf},
+    };
+    x.start(0, 0, 0);
+    for (const auto& l : lines) {
+        t.Row("DxPlainMes", l.what, 0,
+              [&] { return x.plain(l.text, l.x, l.y, l.z, 255, 255, 255, 255); });
+        t.Row("DxCenterMes", l.what, 0,
+              [&] { return x.center(l.text, l.x, l.y, l.z, 255, 255, 255, 255); });
+        t.Row("DxRotateMes", l.what, 0, [&] {
+            return x.rotateMes(l.text, l.x, l.y, l.z, l.size, l.angle, 255, 255, 255, 255);
+        });
+    }
+    x.end();
+    t.Row("DxSetMesOutline", "off", 0, [&] { return outline(0, 0, 0, 0, 0); });
+    t.Row("DxSetMesShadow", "off (alpha 0)", 0, [&] { return shadow(0, 0, 0, 0, 0, 0); });
+}
+
 E2E_CHILD(HostileCalls) {
     Exports x;
     if (!x.ok())
@@ -1534,6 +1599,7 @@ E2E_CHILD(HostileCalls) {
     NoContextRows(t, x, image, "before DxInit");
     PrivateFontRows(t, false);
     SizeAndVersionRows(t, x, false, "before DxInit");
+    StyleRows(t, x, false);
     CodePageRows(t, x, false);
     SetUpRows(t, x, w);
 
@@ -1543,6 +1609,7 @@ E2E_CHILD(HostileCalls) {
     SpriteRows(t, x, image);
     TextRows(t, x);
     PrivateFontRows(t, true);
+    StyleRows(t, x, true);
     ControlRows(t, x, w);
     NavigationRows(t, x, w);
     RectRows(t, x);
@@ -1552,6 +1619,7 @@ E2E_CHILD(HostileCalls) {
 
     NoContextRows(t, x, image, "after DxCoda");
     PrivateFontRows(t, false);
+    StyleRows(t, x, false);
     DestroyedWindowRows(t, x, image);
     HostEndsInItsProcedureRows(t, x);
     ReadyScene(x, w, image);

@@ -353,6 +353,7 @@ int TAVRO_API DxAddFontFile(const char* path);
  * freed on return. Returns the number of fonts, or TAVRO_E_FAIL without a context, for null
  * data, a size of 0, bytes that are no font or are cut short of one; then nothing changes. */
 int TAVRO_API DxAddFontMem(const void* data, unsigned int size);
+
 /* ---- Image sizes, the version and loading at run time ------------------------------------ */
 
 /* Addition: the size in texels of the image in slot (its own size, not the power-of-two size of
@@ -373,6 +374,24 @@ int TAVRO_API DxGGetSize(int slot, int* width, int* height);
  * TAVRO_VERSION_MINOR * 100 + TAVRO_VERSION_PATCH; compare it with TAVRO_VERSION. Needs no
  * context. */
 int TAVRO_API DxGetVersion(void);
+
+/* ---- Text styles ------------------------------------------------------------------------ */
+/* Addition: an outline and a drop shadow for the host's text (DxPlainMes, DxCenterMes,
+ * DxRotateMes), for every font, until changed; both are off after DxInit. The controls' own text
+ * is never styled. A style changes no advance or measure, only what is drawn: a line's shadows
+ * lie under all of its outlines and its outlines under all of its glyphs, at the text's depth.
+ * Turned or scaled text (DxRotateMes) turns and scales its outline and shadow with it. */
+
+/* Later host text gets an outline: its glyphs' shape grown by width pixels (1 to 4) all round, in
+ * the colour (r, g, b, a) (low bytes). width 0 turns the outline off. Returns 0; TAVRO_E_FAIL,
+ * with nothing changed, for another width and before DxInit. */
+int TAVRO_API DxSetMesOutline(int width, int r, int g, int b, int a);
+
+/* Later host text gets a shadow: its shape (the outlined shape while an outline is on) drawn
+ * offset by (dx, dy) pixels (each -8 to 8) in the colour (r, g, b, a) (low bytes) under it. An a
+ * whose low byte is 0 turns the shadow off. Returns 0; TAVRO_E_FAIL, with nothing changed, for
+ * an offset outside that range and before DxInit. */
+int TAVRO_API DxSetMesShadow(int dx, int dy, int r, int g, int b, int a);
 
 /* Pointer types of every export, for GetProcAddress and scripting hosts: the export DxName has
  * the type TAVRO_PFN_DxName, e.g.
@@ -403,6 +422,8 @@ typedef int(TAVRO_API* TAVRO_PFN_DxCenterMes)(const char* text, int x, int y, fl
                                               int b, int a);
 typedef int(TAVRO_API* TAVRO_PFN_DxRotateMes)(const char* text, int x, int y, float z, int size,
                                               float angle, int r, int g, int b, int a);
+typedef int(TAVRO_API* TAVRO_PFN_DxSetMesOutline)(int width, int r, int g, int b, int a);
+typedef int(TAVRO_API* TAVRO_PFN_DxSetMesShadow)(int dx, int dy, int r, int g, int b, int a);
 typedef void*(TAVRO_API* TAVRO_PFN_DxControlCreateButton)(int id, int x, int y, int width,
                                                           int height, int visible,
                                                           const char* caption);
