@@ -8,6 +8,7 @@
 #include "draw/informed.h"
 #include "platform/codepage.h"
 #include "text/fonts.h"
+#include "text/text_layout.h"
 
 namespace tavro {
 
@@ -42,11 +43,26 @@ class D2TEXTDRAW final : public D2DRAWINFORMED {
     void RotateMes(const char* text, int32_t x, int32_t y, float z, uint32_t colour, int32_t size,
                    float angle);
     void SetCurrentFont(FONTTEXSET* font) { fonts.current = font; }
+
+    // Lays text out with the current font (a null text is the empty one); null without a
+    // current font. The layout is the drawer's, replaced by the next call; its glyphs are the
+    // current font's.
+    const TextLayout* LayOut(const char* text, const LayoutOptions& options);
+    // Lays text out and queues the first placement.shown characters of it with the current
+    // font; null, with nothing drawn, without a current font.
+    const TextLayout* BoxMes(const char* text, const LayoutOptions& options,
+                             const LayoutPlacement& placement);
+    // Makes the glyphs of text with the current font now; false without one.
+    bool PrepareMes(const char* text);
     // The code page every string is walked with.
     const CodePage& codePage() const;
 
     FONTTEXSETLIST fonts;
     D2DRAW* context;
+
+  private:
+    // Kept between calls, so a page laid out every frame allocates nothing.
+    TextLayout layout_;
 };
 
 // The context's text drawer, made and put on its informed list on first use; null when it could
