@@ -1,5 +1,6 @@
 // The text layout exports: measuring, boxes of wrapped lines with a reveal, and glyphs made
 // ahead of their first frame.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -44,7 +45,7 @@ int TAVRO_API DxMeasureMes(const char* text, int wrapWidth, int lineGap, int* wi
         if (width)
             *width = ClampToInt(layout->Width());
         if (height)
-            *height = ClampToInt(layout->Height());
+            *height = ClampToInt(std::max<int64_t>(0, layout->Height()));  // gaps may overlap lines
         return ClampToInt(static_cast<int64_t>(layout->lines.size()));
     });
 }

@@ -297,8 +297,8 @@ RECT* TAVRO_API Rect_MakeFrom2Dot(RECT* out, const POINT* p1, const POINT* p2);
 
 /* Lays text out as DxBoxMes would in a box wrapWidth wide (0: no wrapping, a line per line feed)
  * and of unlimited height, and returns the number of lines (0 for a null or empty text). Writes
- * the widest line's width and the height (lines x cell height + lineGap between lines) where the
- * pointers are not null. A single line measures exactly as wide as DxPlainMes draws it. Needs no
+ * the widest line's width and the height (lines x cell height + lineGap between lines, 0 at
+ * least) where the pointers are not null. A single line measures exactly as wide as DxPlainMes draws it. Needs no
  * device. TAVRO_E_FAIL, with nothing written, before DxInit, without a current font or for a
  * negative wrapWidth. */
 int TAVRO_API DxMeasureMes(const char* text, int wrapWidth, int lineGap, int* width, int* height);
