@@ -1337,30 +1337,31 @@ void LayoutFailedSetUpRows(Table& t, LayoutExports& l, Exports& x, e2e::TestWind
 
 // With a font current and a frame open: odd texts, sizes, gaps, flags and reveals.
 void LayoutRows(Table& t, LayoutExports& l, Exports& x) {
+    constexpr long long kSome = LLONG_MIN;
     const std::string longAscii = LongAscii(), longMixed = LongMixed(), longItems = LongItems();
     x.setFont("IPAGothic", 16, 0);
     const struct {
         const char* what;
         const char* text;
         int wrap, gap;
-        long long lines;  // -1: at least one
+        long long lines;  // kSome: at least one
     } measures[] = {
         {"null", nullptr, 0, 0, 0},
         {"empty", "", 100, 0, 0},
         {"a lone lead byte", "\x82", 100, 0, 1},
-        {"ending in a lead byte", kEndsInLead, 1, 0, -1},
+        {"ending in a lead byte", kEndsInLead, 1, 0, kSome},
         {"100,000 ASCII bytes, width 1", longAscii.c_str(), 1, 0, static_cast<long long>(kLong)},
-        {"100,000 bytes of every value, gap INT_MAX", longMixed.c_str(), 37, INT_MAX, -1},
-        {"100,000 bytes of line breaks, gap INT_MIN", longItems.c_str(), INT_MAX, INT_MIN, -1},
+        {"100,000 bytes of every value, gap INT_MAX", longMixed.c_str(), 37, INT_MAX, kSome},
+        {"100,000 bytes of line breaks, gap INT_MIN", longItems.c_str(), INT_MAX, INT_MIN, kSome},
         {"width INT_MAX", longMixed.c_str(), INT_MAX, 0, 1},
         {"width -1", "text", -1, 0, kFail},
         {"width INT_MIN", "text", INT_MIN, 0, kFail},
     };
     for (const auto& m : measures) {
-        t.Row("DxMeasureMes", m.what, m.lines < 0 ? 1 : m.lines, [&] {
+        t.Row("DxMeasureMes", m.what, m.lines == kSome ? 1 : m.lines, [&] {
             int width = -1, height = -1;
             const int lines = l.measure(m.text, m.wrap, m.gap, &width, &height);
-            if (m.lines < 0)
+            if (m.lines == kSome)
                 return lines > 0 && width >= 0 && height >= 0 ? 1 : 0;
             return lines;
         });
@@ -1375,7 +1376,7 @@ void LayoutRows(Table& t, LayoutExports& l, Exports& x) {
         int left, top, width, height, gap;
         float z;
         int flags, shown;
-        long long want;  // -1: within the text, more than nothing
+        long long want;  // kSome: within the text, more than nothing
     } boxes[] = {
         {"null", nullptr, 10, 10, 200, 200, 0, 0.5f, 0, -1, 0},
         {"empty", "", 10, 10, 200, 200, 0, 0.5f, 0, -1, 0},
@@ -1384,7 +1385,8 @@ void LayoutRows(Table& t, LayoutExports& l, Exports& x) {
         {"zero height", "text", 10, 10, 200, 0, 0, 0.5f, 0, -1, 0},
         {"INT_MIN size", "text", 10, 10, INT_MIN, INT_MIN, 0, 0.5f, 0, -1, 0},
         {"a box lower than a line", "text", 10, 10, 200, 3, 0, 0.5f, 0, -1, 0},
-        {"100,000 bytes of every value", longMixed.c_str(), 10, 10, 1000, 700, 0, 0.5f, 0, -1, -1},
+        {"100,000 bytes of every value", longMixed.c_str(), 10, 10, 1000, 700, 0, 0.5f, 0, -1,
+         kSome},
         {"100,000 bytes, INT_MAX box at INT_MIN", longMixed.c_str(), INT_MIN, INT_MIN, INT_MAX,
          INT_MAX, 0, 0.5f, TAVRO_BOX_RIGHT, -1, longLength},
         {"100,000 line breaks, gap INT_MIN", longItems.c_str(), 10, 10, 300, 300, INT_MIN, 0.5f,
@@ -1402,10 +1404,10 @@ void LayoutRows(Table& t, LayoutExports& l, Exports& x) {
     };
     x.start(0, 0, 0);
     for (const auto& b : boxes) {
-        t.Row("DxBoxMes", b.what, b.want < 0 ? 1 : b.want, [&] {
+        t.Row("DxBoxMes", b.what, b.want == kSome ? 1 : b.want, [&] {
             const int taken = l.box(b.text, b.left, b.top, b.width, b.height, b.gap, b.z, INT_MIN,
                                     INT_MAX, -1, 0x1FF, b.flags, b.shown);
-            if (b.want < 0)
+            if (b.want == kSome)
                 return taken > 0 && taken <= longLength ? 1 : 0;
             return taken;
         });

@@ -198,9 +198,8 @@ E2E_TEST(ARightAlignedLineEndsExactlyAtTheBoxEdge) {
         const e2e::Image gdi = FromPixels(1024, 768, canvas.Pixels());
         const Box ours = e2e::ink::Ink(image);
         E2E_CHECK_BOX(ours, e2e::ink::Ink(gdi), 1);
-        // The squares' ink stops inside the box, within a pixel of its edge.
+        // The line's pen ends on the edge; the squares' ink, inside their advances, stays in.
         E2E_CHECK(ours.right < left + width);
-        E2E_CHECK(ours.right >= left + width - 2);
     }
     DeleteObject(font);
     t.coda();

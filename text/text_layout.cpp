@@ -104,10 +104,6 @@ constexpr RuleRange kRules[] = {
      BreakRule::kNoStart},  // half-width small katakana a to tu, long vowel mark
 };
 
-bool IsSpace(const char* text, const LaidChar& c) {
-    return c.character.length == 1 && text[c.offset] == ' ';
-}
-
 // Takes the characters of one walk into lines.
 class LineBreaker {
   public:
@@ -124,14 +120,24 @@ class LineBreaker {
         const char byte = *step.at;
         const bool lineFeed = step.character.length == 1 && byte == '\n';
         const bool crBeforeLf = step.character.length == 1 && byte == '\r' && step.at[1] == '\n';
-        out_.chars.push_back(LaidChar{offset, step.glyph, step.pen,
-                                      static_cast<int32_t>(step.advance), step.character,
-                                      !lineFeed && !crBeforeLf});
+        const bool space = step.character.length == 1 && byte == ' ';
+        // Written field by field: a record built aside and copied in whole would be read back
+        // before its narrow stores are done, a stall on every character.
+        LaidChar& c = out_.chars.emplace_back();
+        c.offset = offset;
+        c.glyph = step.glyph;
+        c.pen = step.pen;
+        c.advance = static_cast<int32_t>(step.advance);
+        c.character = step.character;
+        c.shows = !lineFeed && !crBeforeLf;
+        c.space = space;
         if (lineFeed) {
             CloseLine(out_.chars.size(), false);
             return true;
         }
-        if (options_.wrapWidth > 0 && !crBeforeLf)
+        // Spaces hang past the edge: they never wrap.
+        if (options_.wrapWidth > 0 && !crBeforeLf && !space &&
+            step.pen + step.advance - lineLeft_ > options_.wrapWidth)
             return Wrap();
         return true;
     }
@@ -150,9 +156,6 @@ class LineBreaker {
     bool Wrap() {
         std::vector<LaidChar>& chars = out_.chars;
         const size_t last = chars.size() - 1;
-        // Spaces hang past the edge: they never wrap.
-        if (IsSpace(text_, chars[last]))
-            return true;
         while (chars[last].pen + chars[last].advance - lineLeft_ > options_.wrapWidth) {
             const size_t at = FindBreak(last);
             if (at == kNone)
@@ -173,7 +176,7 @@ class LineBreaker {
     // holds nothing but spaces before last (a line is never left without a character).
     size_t FindBreak(size_t last) const {
         size_t firstInk = lineFirst_;
-        while (IsSpace(text_, out_.chars[firstInk]))
+        while (out_.chars[firstInk].space)
             ++firstInk;
         if (firstInk >= last)
             return kNone;
@@ -191,14 +194,14 @@ class LineBreaker {
         const std::vector<LaidChar>& chars = out_.chars;
         size_t plain = kNone;
         for (size_t at = last; at > firstInk; --at) {
-            if (anywhere ? IsSpace(text_, chars[at]) : !MayBreakBefore(at))
+            if (anywhere ? chars[at].space : !MayBreakBefore(at))
                 continue;
             if (!options_.kinsoku)
                 return at;
             if (plain == kNone)
                 plain = at;
             size_t before = at - 1;
-            while (IsSpace(text_, chars[before]))
+            while (chars[before].space)
                 --before;  // stops at firstInk at the latest
             if (RuleOf(chars[at]) != BreakRule::kNoStart &&
                 RuleOf(chars[before]) != BreakRule::kNoEnd)
@@ -211,9 +214,9 @@ class LineBreaker {
     bool MayBreakBefore(size_t at) const {
         const LaidChar& c = out_.chars[at];
         const LaidChar& before = out_.chars[at - 1];
-        if (IsSpace(text_, c))
+        if (c.space)
             return false;
-        return IsSpace(text_, before) || before.character.length > 1 || c.character.length > 1;
+        return before.space || before.character.length > 1 || c.character.length > 1;
     }
 
     BreakRule RuleOf(const LaidChar& c) const {
@@ -240,7 +243,7 @@ class LineBreaker {
         std::vector<LaidChar>& chars = out_.chars;
         int64_t width = 0;
         size_t tail = end;
-        while (tail > lineFirst_ && (!chars[tail - 1].shows || IsSpace(text_, chars[tail - 1])))
+        while (tail > lineFirst_ && (!chars[tail - 1].shows || chars[tail - 1].space))
             --tail;
         if (tail > lineFirst_)
             width = chars[tail - 1].pen + chars[tail - 1].advance - lineLeft_;

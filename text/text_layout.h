@@ -46,6 +46,7 @@ struct LaidChar {
     int32_t advance;  // the pen moves by this after it
     CharCode character;
     bool shows;  // false for line ends and for spaces hanging past a wrapped line's end
+    bool space;  // a one-byte space: where lines may break, and what hangs at their ends
 };
 
 struct LaidLine {
