@@ -129,7 +129,7 @@ const TextLayout* D2TEXTDRAW::LayOut(const char* text, const LayoutOptions& opti
     FONTTEXSET* font = fonts.current;
     if (!font)
         return nullptr;
-    LayOutText(codePage(), *font, text, options, &layout_);
+    LayOutText(codePage(), *font, text, options, rules_, &layout_);
     return &layout_;
 }
 

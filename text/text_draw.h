@@ -63,6 +63,7 @@ class D2TEXTDRAW final : public D2DRAWINFORMED {
   private:
     // Kept between calls, so a page laid out every frame allocates nothing.
     TextLayout layout_;
+    BreakRuleCache rules_;
 };
 
 // The context's text drawer, made and put on its informed list on first use; null when it could

@@ -107,8 +107,9 @@ constexpr RuleRange kRules[] = {
 // Takes the characters of one walk into lines.
 class LineBreaker {
   public:
-    LineBreaker(const CodePage& cp, const char* text, const LayoutOptions& options, TextLayout& out)
-        : cp_(cp), text_(text), options_(options), out_(out) {}
+    LineBreaker(const CodePage& cp, const char* text, const LayoutOptions& options,
+                BreakRuleCache& rules, TextLayout& out)
+        : cp_(cp), text_(text), options_(options), rules_(rules), out_(out) {}
 
     // Takes one character; false when its line does not fit the height (the layout ends).
     bool Take(const GlyphStep& step) {
@@ -220,7 +221,7 @@ class LineBreaker {
     }
 
     BreakRule RuleOf(const LaidChar& c) const {
-        return BreakRuleOf(UnicodeOf(cp_, text_ + c.offset, c.character));
+        return rules_.Of(cp_, text_ + c.offset, c.character);
     }
 
     bool OpenLine(size_t first, int64_t pen) {
@@ -268,6 +269,7 @@ class LineBreaker {
     const CodePage& cp_;
     const char* text_;
     const LayoutOptions& options_;
+    BreakRuleCache& rules_;
     TextLayout& out_;
     bool open_ = false;
     bool stopped_ = false;
@@ -298,6 +300,18 @@ BreakRule BreakRuleOf(char32_t unicode) {
     return r != end && r->first <= unicode ? r->rule : BreakRule::kAny;
 }
 
+BreakRule BreakRuleCache::Of(const CodePage& cp, const char* at, CharCode c) {
+    constexpr size_t kCodes = 65536;
+    if (c.code >= kCodes)
+        return BreakRuleOf(UnicodeOf(cp, at, c));
+    if (known_.empty())
+        known_.assign(kCodes, 0);
+    uint8_t& known = known_[c.code];
+    if (known == 0)
+        known = static_cast<uint8_t>(static_cast<uint8_t>(BreakRuleOf(UnicodeOf(cp, at, c))) + 1);
+    return static_cast<BreakRule>(known - 1);
+}
+
 int64_t TextLayout::Width() const {
     int64_t widest = 0;
     for (const LaidLine& line : lines)
@@ -312,7 +326,7 @@ int64_t TextLayout::Height() const {
 }
 
 void LayOutText(const CodePage& cp, FONTTEXSET& font, const char* text,
-                const LayoutOptions& options, TextLayout* out) {
+                const LayoutOptions& options, BreakRuleCache& rules, TextLayout* out) {
     out->chars.clear();
     out->lines.clear();
     out->consumed = 0;
@@ -323,7 +337,7 @@ void LayOutText(const CodePage& cp, FONTTEXSET& font, const char* text,
     // The cell height is a property of the font, the same for every glyph; a space's will do.
     out->cellHeight = font.GetGlyph(' ')->cellHeight;
     out->lineStep = out->cellHeight + options.lineGap;
-    LineBreaker breaker(cp, text, options, *out);
+    LineBreaker breaker(cp, text, options, rules, *out);
     const char* end = text;
     WalkGlyphs(cp, font, text, 0, [&](const GlyphStep& step) {
         end = step.at + step.character.length;

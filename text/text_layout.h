@@ -31,6 +31,17 @@ enum class BreakRule : uint8_t {
 // The rule of a character by its Unicode value.
 BreakRule BreakRuleOf(char32_t unicode);
 
+// The rules of the characters met so far, by character code: a character's Unicode value costs
+// a code-page conversion, so each code is converted once. Valid for one text code page (which
+// does not change while a drawing context lives).
+class BreakRuleCache {
+  public:
+    BreakRule Of(const CodePage& cp, const char* at, CharCode c);
+
+  private:
+    std::vector<uint8_t> known_;  // per code: 0 not yet, else the rule + 1
+};
+
 struct LayoutOptions {
     int64_t wrapWidth = 0;   // > 0: lines wrap at this width; 0: only line feeds end lines
     int64_t maxHeight = -1;  // >= 0: lines are taken while they fit this height in full
@@ -69,10 +80,10 @@ struct TextLayout {
     int64_t Height() const;
 };
 
-// Lays text (NUL-terminated; null is empty) out with font, reusing out's storage. Allocation
-// failure throws, leaving out partly filled.
+// Lays text (NUL-terminated; null is empty) out with font, reusing out's storage, the
+// characters' rules through rules. Allocation failure throws, leaving out partly filled.
 void LayOutText(const CodePage& cp, FONTTEXSET& font, const char* text,
-                const LayoutOptions& options, TextLayout* out);
+                const LayoutOptions& options, BreakRuleCache& rules, TextLayout* out);
 
 enum class LineAlign : uint8_t { kLeft, kCenter, kRight };
 
