@@ -52,6 +52,23 @@ struct Layout : e2e::Frame {
     }
 };
 
+// A context on a 1024 x 768 window with the test font current, ended when the test leaves.
+struct Session {
+    Layout t;
+    e2e::TestWindow window{1024, 768};
+    bool ready = t.ok();
+    Session() {
+        if (!ready)
+            return;
+        t.init(window.hwnd(), 1024, 768, 0);
+        E2E_CHECK_EQ(t.setFont(kFace, kHeight, 0), 0);
+    }
+    ~Session() {
+        if (ready)
+            t.coda();
+    }
+};
+
 HFONT GdiFont() {
     return CreateFontA(-kHeight, 0, 0, 0, 0, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_ONLY_PRECIS,
                        CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH | FF_MODERN, kFace);
@@ -79,12 +96,10 @@ e2e::Image FromPixels(int w, int h, std::vector<uint32_t> pixels) {
 }  // namespace
 
 E2E_TEST(AWrappedJapaneseParagraphPutsEachLineWhereGdiMeasuresIt) {
-    Layout t;
-    if (!t.ok())
+    Session session;
+    if (!session.ready)
         return;
-    e2e::TestWindow window(1024, 768);
-    t.init(window.hwnd(), 1024, 768, 0);
-    E2E_CHECK_EQ(t.setFont(kFace, kHeight, 0), 0);
+    Layout& t = session.t;
     const int left = 60, top = 50, width = 250, gap = 6;
     const char* text = kParagraph.c_str();
     int measuredWidth = 0, measuredHeight = 0;
@@ -163,16 +178,13 @@ E2E_TEST(AWrappedJapaneseParagraphPutsEachLineWhereGdiMeasuresIt) {
         }
     }
     DeleteObject(font);
-    t.coda();
 }
 
 E2E_TEST(ARightAlignedLineEndsExactlyAtTheBoxEdge) {
-    Layout t;
-    if (!t.ok())
+    Session session;
+    if (!session.ready)
         return;
-    e2e::TestWindow window(1024, 768);
-    t.init(window.hwnd(), 1024, 768, 0);
-    E2E_CHECK_EQ(t.setFont(kFace, kHeight, 0), 0);
+    Layout& t = session.t;
     // Full-width squares: ink to the edge of each advance.
     const std::string line = Cp932("得点■■■");
     const int left = 200, top = 100, width = 301;
@@ -202,16 +214,13 @@ E2E_TEST(ARightAlignedLineEndsExactlyAtTheBoxEdge) {
         E2E_CHECK(ours.right < left + width);
     }
     DeleteObject(font);
-    t.coda();
 }
 
 E2E_TEST(ATypewriterRevealKeepsThePixelsOfTheCharactersAlreadyShown) {
-    Layout t;
-    if (!t.ok())
+    Session session;
+    if (!session.ready)
         return;
-    e2e::TestWindow window(1024, 768);
-    t.init(window.hwnd(), 1024, 768, 0);
-    E2E_CHECK_EQ(t.setFont(kFace, kHeight, 0), 0);
+    Layout& t = session.t;
     const char* text = kParagraph.c_str();
     E2E_CHECK_EQ(t.prepare(text), 0);
     const auto frame = [&](int shown) {
@@ -245,5 +254,4 @@ E2E_TEST(ATypewriterRevealKeepsThePixelsOfTheCharactersAlreadyShown) {
     // Revealed in full, it is the whole text's frame.
     const e2e::Image all = frame(INT_MAX);
     E2E_CHECK(all.pixels == whole.pixels);
-    t.coda();
 }

@@ -150,8 +150,6 @@ class LineBreaker {
             out_.consumed = length;
     }
 
-    bool stopped() const { return stopped_; }
-
   private:
     // Breaks the line while its last character passes the width and a break is allowed.
     bool Wrap() {
