@@ -8,7 +8,9 @@
  * in it types a
  * Japanese name into the name box, and shortly before the screenshot it opens the city list and
  * types a city, so an unattended run shows the second scene, the chosen colours, the name the
- * scene greets, and an editable combo with its caret and its list open.
+ * scene greets, and an editable combo with its caret and its list open. A message window types
+ * itself out a character at a time; a click on it shows the whole page, the next click turns
+ * to the next page.
  */
 #include <math.h>
 #include <stdio.h>
@@ -147,6 +149,78 @@ static void Report(HWND window, POINT pt) {
     SetWindowTextA(window, title);
 }
 
+/* The message window: a text laid out in a box, revealed a character every MESSAGE_MS, paged by
+ * clicks. */
+#define MESSAGE_X 20
+#define MESSAGE_Y 250
+#define MESSAGE_W 600
+#define MESSAGE_H 104
+#define MESSAGE_PAD 12
+#define MESSAGE_MS 45
+/* "ようこそ、Tavro のデモへ。このメッセージウィンドウは一文字ずつ表示され、クリックすると次のページ
+ * へ進みます。句読点や閉じ括弧（」や。）が行頭に来ないよう、禁則処理で折り返します。「DxBoxMes」が
+ * 返すバイト数から、次のページが始まります。最後のページの後は、最初に戻ります。" */
+static const char kMessage[] =
+    "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x41Tavro \x82\xcc\x83\x66\x83\x82\x82\xd6\x81\x42"
+    "\x82\xb1\x82\xcc\x83\x81\x83\x62\x83\x5a\x81\x5b\x83\x57\x83\x45\x83\x42\x83\x93\x83\x68"
+    "\x83\x45\x82\xcd\x88\xea\x95\xb6\x8e\x9a\x82\xb8\x82\xc2\x95\x5c\x8e\xa6\x82\xb3\x82\xea"
+    "\x81\x41\x83\x4e\x83\x8a\x83\x62\x83\x4e\x82\xb7\x82\xe9\x82\xc6\x8e\x9f\x82\xcc\x83\x79"
+    "\x81\x5b\x83\x57\x82\xd6\x90\x69\x82\xdd\x82\xdc\x82\xb7\x81\x42\x8b\xe5\x93\xc7\x93\x5f"
+    "\x82\xe2\x95\xc2\x82\xb6\x8a\x87\x8c\xca\x81\x69\x81\x76\x82\xe2\x81\x42\x81\x6a\x82\xaa"
+    "\x8d\x73\x93\xaa\x82\xc9\x97\x88\x82\xc8\x82\xa2\x82\xe6\x82\xa4\x81\x41\x8b\xd6\x91\xa5"
+    "\x8f\x88\x97\x9d\x82\xc5\x90\xdc\x82\xe8\x95\xd4\x82\xb5\x82\xdc\x82\xb7\x81\x42\x81\x75" "D"
+    "xBoxMes\x81\x76\x82\xaa\x95\xd4\x82\xb7\x83\x6f\x83\x43\x83\x67\x90\x94\x82\xa9\x82\xe7"
+    "\x81\x41\x8e\x9f\x82\xcc\x83\x79\x81\x5b\x83\x57\x82\xaa\x8e\x6e\x82\xdc\x82\xe8\x82\xdc"
+    "\x82\xb7\x81\x42\x8d\xc5\x8c\xe3\x82\xcc\x83\x79\x81\x5b\x83\x57\x82\xcc\x8c\xe3\x82\xcd"
+    "\x81\x41\x8d\xc5\x8f\x89\x82\xc9\x96\xdf\x82\xe8\x82\xdc\x82\xb7\x81\x42";
+static const char* messagePage = kMessage;
+static int messageTaken;    /* bytes of messagePage the box laid out in the last frame */
+static DWORD messageStart;  /* when the page began to type itself out */
+static int messageAll;      /* the page is shown whole */
+
+/* The characters in the first `bytes` bytes of s, a lead byte and the byte after it being one. */
+static int CharactersIn(const char* s, int bytes) {
+    int n = 0, i = 0;
+    while (i < bytes) {
+        i += IsDBCSLeadByteEx(932, (BYTE)s[i]) && i + 1 < bytes ? 2 : 1;
+        ++n;
+    }
+    return n;
+}
+
+static int MessageShown(DWORD now) {
+    return messageAll ? -1 : (int)((now - messageStart) / MESSAGE_MS);
+}
+
+/* A click on the window: the whole page while it is still typing, else the next page (the first
+ * after the last). */
+static void TurnMessage(DWORD now) {
+    if (!messageAll && MessageShown(now) < CharactersIn(messagePage, messageTaken)) {
+        messageAll = 1;
+        return;
+    }
+    messagePage = messagePage[messageTaken] != '\0' && messageTaken > 0
+                      ? messagePage + messageTaken
+                      : kMessage;
+    messageAll = 0;
+    messageStart = now;
+}
+
+static void DrawMessage(DWORD now) {
+    DxGMode(1, 255);
+    /* A fill is placed by its centre. */
+    DxGFill(MESSAGE_X + MESSAGE_W / 2, MESSAGE_Y + MESSAGE_H / 2, 0.08f, MESSAGE_W, MESSAGE_H, 0, 0,
+            40, 190);
+    messageTaken = DxBoxMes(messagePage, MESSAGE_X + MESSAGE_PAD, MESSAGE_Y + MESSAGE_PAD,
+                            MESSAGE_W - 2 * MESSAGE_PAD, MESSAGE_H - 2 * MESSAGE_PAD, 6, 0.06f,
+                            255, 255, 255, 255, TAVRO_BOX_LEFT, MessageShown(now));
+    if (messageTaken < 0)
+        messageTaken = 0;
+    DxGMode(0, 0);
+}
+
+static DWORD demoStart;
+
 static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
@@ -197,6 +271,11 @@ static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARA
             POINT pt;
             pt.x = (short)LOWORD(lParam);
             pt.y = (short)HIWORD(lParam);
+            if (pt.x >= MESSAGE_X && pt.x < MESSAGE_X + MESSAGE_W && pt.y >= MESSAGE_Y &&
+                pt.y < MESSAGE_Y + MESSAGE_H) {
+                TurnMessage(GetTickCount() - demoStart);
+                return 0;
+            }
             Report(window, pt);
             return 0;
         }
@@ -417,6 +496,8 @@ int main(int argc, char** argv) {
     fflush(stdout);
 
     start = GetTickCount();
+    demoStart = start;
+    DxPrepareMes(kMessage);
     while (running) {
         int r, g, b;
         DWORD now;
@@ -440,6 +521,7 @@ int main(int argc, char** argv) {
         DrawScene(now);
         DrawLines(now);
         DrawGreeting();
+        DrawMessage(now);
         DxEndDraw();
         Sleep(15);
     }

@@ -53,7 +53,10 @@ extern "C" {
     X(DxGGetSize)                  \
     X(DxGetVersion)                \
     X(DxSetMesOutline)             \
-    X(DxSetMesShadow)
+    X(DxSetMesShadow)              \
+    X(DxMeasureMes)                \
+    X(DxBoxMes)                    \
+    X(DxPrepareMes)
 
 #define TAVRO_E2E_MEMBER(name) TAVRO_PFN_##name name;
 typedef struct TavroExports {

@@ -136,6 +136,9 @@ constexpr const char* kExportNames[] = {
     "DxGetVersion",
     "DxSetMesOutline",
     "DxSetMesShadow",
+    "DxMeasureMes",
+    "DxBoxMes",
+    "DxPrepareMes",
 };
 
 // How many null-context messages an export writes without a context.
@@ -1588,9 +1591,144 @@ void StyleRows(Table& t, Exports& x, bool live) {
     t.Row("DxSetMesShadow", "off (alpha 0)", 0, [&] { return shadow(0, 0, 0, 0, 0, 0); });
 }
 
+// ---- text layout ------------------------------------------------------------------------------
+
+struct LayoutExports {
+    decltype(&DxMeasureMes) measure = E2E_EXPORT(DxMeasureMes);
+    decltype(&DxBoxMes) box = E2E_EXPORT(DxBoxMes);
+    decltype(&DxPrepareMes) prepare = E2E_EXPORT(DxPrepareMes);
+    bool ok() const { return measure && box && prepare; }
+};
+
+void LayoutNoContextRows(Table& t, LayoutExports& l, const char* when) {
+    const std::string w = std::string("no context ") + when;
+    t.SetNoContext(true);
+    int width = 7;
+    t.Row("DxMeasureMes", w + ", nothing written", kFail, [&] {
+        return l.measure("text", 0, 0, &width, nullptr) == kFail && width == 7 ? kFail : 0;
+    });
+    t.Row("DxBoxMes", w, kFail,
+          [&] { return l.box("text", 0, 0, 100, 100, 0, 0.5f, 255, 255, 255, 255, 0, -1); });
+    t.Row("DxPrepareMes", w, kFail, [&] { return l.prepare("text"); });
+    t.SetNoContext(false);
+}
+
+// A context whose set-up failed: measuring needs a font but no device, drawing and preparing
+// fail.
+void LayoutFailedSetUpRows(Table& t, LayoutExports& l, Exports& x, e2e::TestWindow& w) {
+    const std::string s = " after a failed set-up";
+    x.init(w.hwnd(), INT_MAX, INT_MAX, 0);
+    t.Row("DxMeasureMes", "no font" + s, kFail,
+          [&] { return l.measure("text", 0, 0, nullptr, nullptr); });
+    t.Row("DxBoxMes", "no font" + s, kFail,
+          [&] { return l.box("text", 0, 0, 100, 100, 0, 0.5f, 255, 255, 255, 255, 0, -1); });
+    t.Row("DxPrepareMes", "no font" + s, kFail, [&] { return l.prepare("text"); });
+    x.setFont("IPAGothic", 16, 0);
+    t.Row("DxMeasureMes", "no device" + s, 1,
+          [&] { return l.measure("text", 0, 0, nullptr, nullptr); });
+    t.Row("DxBoxMes", "no device" + s, kFail,
+          [&] { return l.box("text", 0, 0, 100, 100, 0, 0.5f, 255, 255, 255, 255, 0, -1); });
+    t.Row("DxPrepareMes", "no device" + s, kFail, [&] { return l.prepare("text"); });
+    x.coda();
+}
+
+// With a font current and a frame open: odd texts, sizes, gaps, flags and reveals.
+void LayoutRows(Table& t, LayoutExports& l, Exports& x) {
+    constexpr long long kSome = LLONG_MIN;
+    const std::string longAscii = LongAscii(), longMixed = LongMixed(), longItems = LongItems();
+    x.setFont("IPAGothic", 16, 0);
+    const struct {
+        const char* what;
+        const char* text;
+        int wrap, gap;
+        long long lines;  // kSome: at least one
+    } measures[] = {
+        {"null", nullptr, 0, 0, 0},
+        {"empty", "", 100, 0, 0},
+        {"a lone lead byte", "\x82", 100, 0, 1},
+        {"ending in a lead byte", kEndsInLead, 1, 0, kSome},
+        {"100,000 ASCII bytes, width 1", longAscii.c_str(), 1, 0, static_cast<long long>(kLong)},
+        {"100,000 bytes of every value, gap INT_MAX", longMixed.c_str(), 37, INT_MAX, kSome},
+        {"100,000 bytes of line breaks, gap INT_MIN", longItems.c_str(), INT_MAX, INT_MIN, kSome},
+        {"width INT_MAX", longMixed.c_str(), INT_MAX, 0, 1},
+        {"width -1", "text", -1, 0, kFail},
+        {"width INT_MIN", "text", INT_MIN, 0, kFail},
+    };
+    for (const auto& m : measures) {
+        t.Row("DxMeasureMes", m.what, m.lines == kSome ? 1 : m.lines, [&] {
+            int width = -1, height = -1;
+            const int lines = l.measure(m.text, m.wrap, m.gap, &width, &height);
+            if (m.lines == kSome)
+                return lines > 0 && width >= 0 && height >= 0 ? 1 : 0;
+            return lines;
+        });
+    }
+    t.Row("DxMeasureMes", "null outputs", 1,
+          [&] { return l.measure("text", 0, 0, nullptr, nullptr); });
+
+    const int longLength = static_cast<int>(kLong);
+    const struct {
+        const char* what;
+        const char* text;
+        int left, top, width, height, gap;
+        float z;
+        int flags, shown;
+        long long want;  // kSome: within the text, more than nothing
+    } boxes[] = {
+        {"null", nullptr, 10, 10, 200, 200, 0, 0.5f, 0, -1, 0},
+        {"empty", "", 10, 10, 200, 200, 0, 0.5f, 0, -1, 0},
+        {"a lone lead byte", "\x82", 10, 10, 200, 200, 0, 0.5f, 0, -1, 1},
+        {"zero width", "text", 10, 10, 0, 200, 0, 0.5f, 0, -1, 0},
+        {"zero height", "text", 10, 10, 200, 0, 0, 0.5f, 0, -1, 0},
+        {"INT_MIN size", "text", 10, 10, INT_MIN, INT_MIN, 0, 0.5f, 0, -1, 0},
+        {"a box lower than a line", "text", 10, 10, 200, 3, 0, 0.5f, 0, -1, 0},
+        {"100,000 bytes of every value", longMixed.c_str(), 10, 10, 1000, 700, 0, 0.5f, 0, -1,
+         kSome},
+        {"100,000 bytes, INT_MAX box at INT_MIN", longMixed.c_str(), INT_MIN, INT_MIN, INT_MAX,
+         INT_MAX, 0, 0.5f, TAVRO_BOX_RIGHT, -1, longLength},
+        {"100,000 line breaks, gap INT_MIN", longItems.c_str(), 10, 10, 300, 300, INT_MIN, 0.5f,
+         TAVRO_BOX_CENTER, -1, longLength},
+        {"gap INT_MAX", "ab\ncd", 10, 10, 300, 300, INT_MAX, 0.5f, 0, -1, 3},
+        {"INT_MAX place", "text", INT_MAX, INT_MAX, 200, 200, 0, 0.5f, TAVRO_BOX_CENTER, -1, 4},
+        {"shown INT_MIN", "text", 10, 10, 200, 200, 0, 0.5f, 0, INT_MIN, 4},
+        {"shown INT_MAX", "text", 10, 10, 200, 200, 0, 0.5f, 0, INT_MAX, 4},
+        {"z NaN", "text", 10, 10, 200, 200, 0, kNaN, 0, -1, 4},
+        {"no kinsoku, width 1", "\x81\x75\x82\xa0\x81\x42", 10, 10, 1, 700, 0, 0.5f,
+         TAVRO_BOX_NO_KINSOKU, -1, 6},
+        {"flags 3", "text", 10, 10, 200, 200, 0, 0.5f, 3, -1, kFail},
+        {"flags 0x20", "text", 10, 10, 200, 200, 0, 0.5f, 0x20, -1, kFail},
+        {"flags -1", "text", 10, 10, 200, 200, 0, 0.5f, -1, -1, kFail},
+    };
+    x.start(0, 0, 0);
+    for (const auto& b : boxes) {
+        t.Row("DxBoxMes", b.what, b.want == kSome ? 1 : b.want, [&] {
+            const int taken = l.box(b.text, b.left, b.top, b.width, b.height, b.gap, b.z, INT_MIN,
+                                    INT_MAX, -1, 0x1FF, b.flags, b.shown);
+            if (b.want == kSome)
+                return taken > 0 && taken <= longLength ? 1 : 0;
+            return taken;
+        });
+        x.execute();
+    }
+    x.end();
+
+    const struct {
+        const char* what;
+        const char* text;
+    } prepares[] = {
+        {"null", nullptr},
+        {"empty", ""},
+        {"a lone lead byte", "\x82"},
+        {"100,000 bytes of every value", longMixed.c_str()},
+    };
+    for (const auto& p : prepares)
+        t.Row("DxPrepareMes", p.what, 0, [&] { return l.prepare(p.text); });
+}
+
 E2E_CHILD(HostileCalls) {
     Exports x;
-    if (!x.ok())
+    LayoutExports layout;
+    if (!x.ok() || !layout.ok())
         return 2;
     Table t;
     e2e::TestWindow w(kWidth, kHeight);
@@ -1600,8 +1738,10 @@ E2E_CHILD(HostileCalls) {
     PrivateFontRows(t, false);
     SizeAndVersionRows(t, x, false, "before DxInit");
     StyleRows(t, x, false);
+    LayoutNoContextRows(t, layout, "before DxInit");
     CodePageRows(t, x, false);
     SetUpRows(t, x, w);
+    LayoutFailedSetUpRows(t, layout, x, w);
 
     D2DRAW* context = ReadyScene(x, w, image);
     CodePageRows(t, x, true);
@@ -1610,6 +1750,7 @@ E2E_CHILD(HostileCalls) {
     TextRows(t, x);
     PrivateFontRows(t, true);
     StyleRows(t, x, true);
+    LayoutRows(t, layout, x);
     ControlRows(t, x, w);
     NavigationRows(t, x, w);
     RectRows(t, x);
@@ -1620,6 +1761,7 @@ E2E_CHILD(HostileCalls) {
     NoContextRows(t, x, image, "after DxCoda");
     PrivateFontRows(t, false);
     StyleRows(t, x, false);
+    LayoutNoContextRows(t, layout, "after DxCoda");
     DestroyedWindowRows(t, x, image);
     HostEndsInItsProcedureRows(t, x);
     ReadyScene(x, w, image);

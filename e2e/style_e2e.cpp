@@ -134,6 +134,19 @@ E2E_TEST(AnOutlineIsTheGlyphsShapeGrownByTheDiscAndAShadowIsItMoved) {
             0);
         E2E_CHECK(image.pixels != ink.pixels);
     }
+    // A box's line is styled exactly as the same line drawn alone.
+    const auto box = E2E_EXPORT(DxBoxMes);
+    E2E_CHECK(box != nullptr);
+    if (box) {
+        t.outline(2, 0, 0, 0, 255);
+        t.shadow(2, 2, 0, 0, 255, 255);
+        const e2e::Image line = t.On(255, 255, 255, draw);
+        const e2e::Image boxed = t.On(255, 255, 255, [&] {
+            box(kSpaced, kX, kY, 1000, 100, 0, 0.5f, 255, 255, 255, 255, TAVRO_BOX_LEFT, -1);
+        });
+        E2E_CHECK(boxed.pixels == line.pixels);
+        E2E_CHECK(boxed.pixels != ink.pixels);
+    }
     t.Off();
 
     // A shadow at (2, 2) alone: the black line moved by (2, 2), outside the white glyphs.

@@ -377,8 +377,8 @@ int TAVRO_API DxGetVersion(void);
 
 /* ---- Text styles ------------------------------------------------------------------------ */
 /* Addition: an outline and a drop shadow for the host's text (DxPlainMes, DxCenterMes,
- * DxRotateMes), for every font, until changed; both are off after DxInit. The controls' own text
- * is never styled. A style changes no advance or measure, only what is drawn: a line's shadows
+ * DxRotateMes, DxBoxMes), for every font, until changed; both are off after DxInit. The controls'
+ * own text is never styled. A style changes no advance or measure, only what is drawn: a line's shadows
  * lie under all of its outlines and its outlines under all of its glyphs, at the text's depth.
  * Turned or scaled text (DxRotateMes) turns and scales its outline and shadow with it. */
 
@@ -392,6 +392,58 @@ int TAVRO_API DxSetMesOutline(int width, int r, int g, int b, int a);
  * whose low byte is 0 turns the shadow off. Returns 0; TAVRO_E_FAIL, with nothing changed, for
  * an offset outside that range and before DxInit. */
 int TAVRO_API DxSetMesShadow(int dx, int dy, int r, int g, int b, int a);
+
+/* ---- Text layout ------------------------------------------------------------------------- */
+/* Addition: lines of text laid out with the current font, wrapped to a width with Japanese line
+ * breaking, measured, drawn in a box a page at a time and revealed a character at a time.
+ *
+ * Lines: a line feed (LF or CR LF) ends a line; a text ending in one has no empty line after it.
+ * With a width, a line wraps before the character that would pass it: between two characters of
+ * which one is double-byte, or after a run of spaces; a word with no such place breaks between
+ * its characters; a line always keeps at least one character, even one wider than the width.
+ * Spaces never wrap: at a wrap they hang past the line's end, are not drawn and do not count for
+ * its width (nor start the next line); at the end of another line they count while they fit.
+ * Japanese line breaking (by the characters' Unicode values, in every text code page): a
+ * character that may not start a line (closing brackets and quotes, the ideographic comma and
+ * full stop, the full-width , . : ; ? !, the katakana middle dot, the iteration marks, the long
+ * vowel mark, small kana, ASCII , . ; : ! ? ) ] }) takes the character before it to the next
+ * line, and one that may not end a line (opening brackets and quotes, ASCII ( [ {) goes to the
+ * next line; when that would leave a line without a character, the break is taken without
+ * them. */
+
+#define TAVRO_BOX_LEFT 0
+#define TAVRO_BOX_CENTER 1
+#define TAVRO_BOX_RIGHT 2
+#define TAVRO_BOX_NO_KINSOKU 0x10 /* wrap without the Japanese line-breaking rules */
+
+/* Lays text out as DxBoxMes would in a box wrapWidth wide (0: no wrapping, a line per line feed)
+ * and of unlimited height, and returns the number of lines (0 for a null or empty text). Writes
+ * the widest line's width and the height (lines x cell height + lineGap between lines, 0 at
+ * least) where the pointers are not null. A single line measures exactly as wide as DxPlainMes
+ * draws it. Needs no device. TAVRO_E_FAIL, with nothing written, before DxInit, without a
+ * current font or for a negative wrapWidth. */
+int TAVRO_API DxMeasureMes(const char* text, int wrapWidth, int lineGap, int* width, int* height);
+
+/* Lays text out in the box of width x height with its top-left corner at (left, top), lines
+ * cell height + lineGap apart, and queues it like DxPlainMes (current font, DxGMode's blend mode,
+ * depth z, colour (r, g, b, a)). flags: TAVRO_BOX_LEFT, TAVRO_BOX_CENTER or TAVRO_BOX_RIGHT,
+ * each line aligned on its own, plus TAVRO_BOX_NO_KINSOKU. A line that does not fit the box's
+ * height in full is not drawn and ends the layout. Only the first shown characters of what was
+ * laid out are drawn (counted in the text's order as the lead-byte rule reads them: a
+ * double-byte character is one, so are a space and each byte of a line feed); a negative shown
+ * draws all. The layout does not depend on shown, so a reveal never reflows. Returns the number
+ * of bytes laid out in the box: text + result is where the next page starts (past the line feed
+ * or the hanging spaces that ended the page; the whole length when everything fits). A box of
+ * zero or negative width or height, or a null text, lays out nothing and returns 0.
+ * TAVRO_E_FAIL, with nothing drawn, before DxInit, without a usable device or a current font,
+ * or with flags other than those above. */
+int TAVRO_API DxBoxMes(const char* text, int left, int top, int width, int height, int lineGap,
+                       float z, int r, int g, int b, int a, int flags, int shown);
+
+/* Makes the glyphs of text with the current font now, so a page of new characters does not
+ * stall its first frame. Returns 0 (a null text makes nothing); TAVRO_E_FAIL before DxInit,
+ * without a usable device or without a current font. */
+int TAVRO_API DxPrepareMes(const char* text);
 
 /* Pointer types of every export, for GetProcAddress and scripting hosts: the export DxName has
  * the type TAVRO_PFN_DxName, e.g.
@@ -454,6 +506,12 @@ typedef int(TAVRO_API* TAVRO_PFN_DxGGetSize)(int slot, int* width, int* height);
 typedef int(TAVRO_API* TAVRO_PFN_DxGetVersion)(void);
 typedef int(TAVRO_API* TAVRO_PFN_DxAddFontFile)(const char* path);
 typedef int(TAVRO_API* TAVRO_PFN_DxAddFontMem)(const void* data, unsigned int size);
+typedef int(TAVRO_API* TAVRO_PFN_DxMeasureMes)(const char* text, int wrapWidth, int lineGap,
+                                               int* width, int* height);
+typedef int(TAVRO_API* TAVRO_PFN_DxBoxMes)(const char* text, int left, int top, int width,
+                                           int height, int lineGap, float z, int r, int g, int b,
+                                           int a, int flags, int shown);
+typedef int(TAVRO_API* TAVRO_PFN_DxPrepareMes)(const char* text);
 
 #ifdef __cplusplus
 }

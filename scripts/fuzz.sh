@@ -10,7 +10,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-short}
-targets=(${FUZZ_TARGETS:-message_stream_fuzz edit_ops_fuzz strings_fuzz images_fuzz fonts_fuzz})
+targets=(${FUZZ_TARGETS:-message_stream_fuzz edit_ops_fuzz strings_fuzz images_fuzz fonts_fuzz layout_fuzz})
 bash "$root/scripts/build.sh" fuzz || exit 1
 bin="$root/build/fuzz/fuzz"
 out="$root/build/fuzz"

@@ -294,6 +294,9 @@ TEST_F(TextStyleTest, AStyledLineIsShadowsThenOutlinesThenGlyphsInOneDrawCall) {
         {"centred", [] { DxCenterMes("abc", 300, 200, 0.5f, 255, 255, 255, 255); }},
         {"rotate at its own size",
          [] { DxRotateMes("abc", 300, 200, 0.5f, -1, 0.0f, 255, 255, 255, 255); }},
+        // A box's lines are one run: every shadow under every outline, as in a line.
+        {"a box of two lines",
+         [] { DxBoxMes("ab\nc", 10, 20, 300, 100, 0, 0.5f, 255, 255, 255, 255, 0, -1); }},
     };
     for (const Line& line : lines) {
         DxSetMesOutline(0, 0, 0, 0, 0);

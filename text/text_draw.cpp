@@ -154,6 +154,30 @@ void D2TEXTDRAW::RotateMes(const char* text, int32_t x, int32_t y, float z, uint
         run->Queue(z, colour);
 }
 
+const TextLayout* D2TEXTDRAW::LayOut(const char* text, const LayoutOptions& options) {
+    FONTTEXSET* font = fonts.current;
+    if (!font)
+        return nullptr;
+    LayOutText(codePage(), *font, text, options, rules_, &layout_);
+    return &layout_;
+}
+
+const TextLayout* D2TEXTDRAW::BoxMes(const char* text, const LayoutOptions& options,
+                                     const LayoutPlacement& placement, const TextStyle* style) {
+    const TextLayout* laid = LayOut(text, options);
+    if (laid)
+        QueueLayout(*fonts.current, *laid, placement, StartStyled(*fonts.current, style));
+    return laid;
+}
+
+bool D2TEXTDRAW::PrepareMes(const char* text) {
+    FONTTEXSET* font = fonts.current;
+    if (!font)
+        return false;
+    LineWidth(codePage(), *font, text);
+    return true;
+}
+
 void D2TEXTDRAW::ReleaseFont(const char* face, int32_t height, int32_t variant) {
     if (Empty(face))
         return;

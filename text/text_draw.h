@@ -8,6 +8,7 @@
 #include "draw/informed.h"
 #include "platform/codepage.h"
 #include "text/fonts.h"
+#include "text/text_layout.h"
 #include "text/text_style.h"
 
 namespace tavro {
@@ -48,14 +49,24 @@ class D2TEXTDRAW final : public D2DRAWINFORMED {
                    float angle, const TextStyle* style = nullptr);
     void SetCurrentFont(FONTTEXSET* font) { fonts.current = font; }
 
-    // The style of later host text (PlainMes, CenterMes, RotateMes and every other export that
-    // draws the host's own text; the controls' text stays unstyled), for every font.
+    // The style of later host text (PlainMes, CenterMes, RotateMes, BoxMes and every other export
+    // that draws the host's own text; the controls' text stays unstyled), for every font.
     void SetStyle(const TextStyle& newStyle) { style_ = newStyle; }
     const TextStyle& style() const { return style_; }
     // How host text is styled: null when style is null or has both parts off, and the text is
     // then queued with QueueGlyph as it is; otherwise the run to Add its characters to (in the
     // line's order) and Queue once the line, or the block of lines, is walked.
     StyledRun* StartStyled(FONTTEXSET& font, const TextStyle* style);
+    // Lays text out with the current font (a null text is the empty one); null without a
+    // current font. The layout is the drawer's, replaced by the next call; its glyphs are the
+    // current font's.
+    const TextLayout* LayOut(const char* text, const LayoutOptions& options);
+    // Lays text out and queues the first placement.shown characters of it with the current
+    // font, styled by style as PlainMes is; null, with nothing drawn, without a current font.
+    const TextLayout* BoxMes(const char* text, const LayoutOptions& options,
+                             const LayoutPlacement& placement, const TextStyle* style = nullptr);
+    // Makes the glyphs of text with the current font now; false without one.
+    bool PrepareMes(const char* text);
     // The code page every string is walked with.
     const CodePage& codePage() const;
 
@@ -65,6 +76,9 @@ class D2TEXTDRAW final : public D2DRAWINFORMED {
   private:
     TextStyle style_;
     StyledRun run_;
+    // Kept between calls, so a page laid out every frame allocates nothing.
+    TextLayout layout_;
+    BreakRuleCache rules_;
 };
 
 // The context's text drawer, made and put on its informed list on first use; null when it could
