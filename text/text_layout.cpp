@@ -301,8 +301,7 @@ BreakRule BreakRuleOf(char32_t unicode) {
 
 BreakRule BreakRuleCache::Of(const CodePage& cp, const char* at, CharCode c) {
     constexpr size_t kCodes = 65536;
-    if (c.code >= kCodes)
-        return BreakRuleOf(UnicodeOf(cp, at, c));
+    static_assert(sizeof(CharCode::code) == 2, "a table of every code needs 16-bit codes");
     if (known_.empty())
         known_.assign(kCodes, 0);
     uint8_t& known = known_[c.code];
