@@ -162,6 +162,7 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
         // No font to ask: an empty glyph, tried again on the next miss of another code only.
         glyph.advance = glyph.cellHeight = 0;
         glyph.ink = InkBox{};
+        glyph.inkCell = Rect{0, 0, 0, 0};
         glyph.state = GlyphState::kEmpty;
         return;
     }
@@ -180,6 +181,7 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
     // The image is the quad's size: every texel a quad samples.
     const auto w = static_cast<uint32_t>(quadWidth);
     const auto h = static_cast<uint32_t>(quadRows);
+    glyph.inkCell = InkInCell(raster.ink, w, h);
 
     ShelfPacker::Spot spot;
     if (placementFailed_ || !FindRoom(w, h, &spot)) {

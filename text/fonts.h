@@ -43,14 +43,19 @@ struct FONTTEXSINGLE {
     GlyphState state = GlyphState::kUnmeasured;
     // The coverage's box in the cell (the quad's texels: x from the pen, y from the top).
     InkBox ink;
+    // The texels of the glyph's place that hold ink (its ink box inside the place), what a
+    // blended quad needs to cover; empty when the glyph has no ink there.
+    Rect inkCell{0, 0, 0, 0};
 
     // Made, or known to have nothing to draw: a lookup returns it as it is.
     bool Settled() const { return state >= GlyphState::kReady; }
+    bool HasInk() const { return inkCell.right > inkCell.left && inkCell.bottom > inkCell.top; }
     // Takes GDI's metrics; the image is still to be written.
     void Measure(const GlyphRaster& raster) {
         advance = raster.advance;
         cellHeight = raster.cellHeight;
         ink = raster.ink;
+        inkCell = Rect{0, 0, 0, 0};
         state = GlyphState::kMeasured;
     }
     void Place(gfx::Texture* page, uint32_t pageWidth, uint32_t pageHeight, uint32_t left,
