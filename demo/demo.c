@@ -1,8 +1,11 @@
 /*
  * Tavro demo: a host program that owns its window and calls the library through its import
  * library, as a game would. Options: "--seconds N" closes it after N seconds, "--screenshot FILE"
- * saves a frame (.png or .bmp) shortly before it closes. A second in, the demo clicks its own
- * "next scene" button and picks a colour scheme with the Down key; two seconds in it types a
+ * saves a frame (.png or .bmp) shortly before it closes. The keyboard alone plays it: Tab and
+ * Shift+Tab move the focus, Enter or Space clicks a button, the arrow keys move from a button to
+ * its neighbour, Up and Down (or F4, then Enter) choose in a combo. A second in, the demo clicks
+ * its own "next scene" button and picks a colour scheme with Tab and the Down key; two seconds
+ * in it types a
  * Japanese name into the name box, and shortly before the screenshot it opens the city list and
  * types a city, so an unattended run shows the second scene, the chosen colours, the name the
  * scene greets, and an editable combo with its caret and its list open.
@@ -50,6 +53,8 @@
 /* What the buttons change: the path the orbs follow, and whether the additive ones spin. */
 static int scene;
 static int spinning = 1;
+/* The colour scheme chosen: read when the combo says its choice changed. */
+static int scheme;
 static const char* const sceneNames[] = {"Scene 1/3: Lissajous", "Scene 2/3: ring",
                                          "Scene 3/3: grid"};
 
@@ -145,6 +150,17 @@ static void Report(HWND window, POINT pt) {
 static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
+            /* A combo's choice, or Enter in the name box: the control's ID in the low word, the
+             * notification in the high word. */
+            if (HIWORD(wParam) == TAVRO_NOTIFY_CHOICE && LOWORD(wParam) == ID_COLOURS) {
+                scheme = CurrentScheme();
+                return 0;
+            }
+            if (HIWORD(wParam) == TAVRO_NOTIFY_ENTER && LOWORD(wParam) == ID_NAME) {
+                printf("demo: name confirmed\n");
+                fflush(stdout);
+                return 0;
+            }
             /* A button click, posted by the library with the button's ID. */
             if (wParam == ID_NEXT_SCENE) {
                 scene = (scene + 1) % 3;
@@ -158,12 +174,25 @@ static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARA
             }
             return 0;
         case WM_USER:
-            /* After the scene button's click has been handled: the focus to the combo, and Down
-             * twice (the combo shows the next item at once, list open or not). */
-            DxControlSetActiveID(ID_COLOURS);
+            /* After the scene button's click has been handled: Tab three times brings the focus
+             * from nothing past both buttons to the combo, then Down twice (the combo shows the
+             * next item at once, list open or not). */
+            PostMessageA(window, WM_KEYDOWN, VK_TAB, 1);
+            PostMessageA(window, WM_KEYDOWN, VK_TAB, 1);
+            PostMessageA(window, WM_KEYDOWN, VK_TAB, 1);
             PostMessageA(window, WM_KEYDOWN, VK_DOWN, 1);
             PostMessageA(window, WM_KEYDOWN, VK_DOWN, 1);
             return 0;
+        case WM_KEYDOWN:
+            /* Arrows no control took (a button has the focus, or nothing): to the neighbour, as a
+             * gamepad's pad would move. */
+            if (wParam >= VK_LEFT && wParam <= VK_DOWN) {
+                static const int moves[] = {TAVRO_NAV_LEFT, TAVRO_NAV_UP, TAVRO_NAV_RIGHT,
+                                            TAVRO_NAV_DOWN};
+                DxControlNavigate(moves[wParam - VK_LEFT]);
+                return 0;
+            }
+            break;
         case WM_LBUTTONDOWN: {
             POINT pt;
             pt.x = (short)LOWORD(lParam);
@@ -370,6 +399,10 @@ int main(int argc, char** argv) {
     /* A name box and an editable combo of cities; the scene reads the name every frame. */
     DxControlCreateEdit(ID_NAME, NEXT_X, EDIT_Y, NAME_W, EDIT_H, 1);
     DxControlCreateEditCombox(ID_CITY, CITY_X, EDIT_Y, CITY_W, EDIT_H, 1, kCities);
+    /* A name of at most eight two-byte characters; the keyboard drives the controls, and the
+     * combo tells its choice. */
+    DxControlSendHandle(ID_NAME, TAVRO_CMD_SET_LIMIT, 16);
+    DxControlSetOptions(TAVRO_OPT_KEYBOARD | TAVRO_OPT_NOTIFY);
     SetTimer(window, TIMER_CLICK, 1000u, NULL);
     SetTimer(window, TIMER_TYPE_NAME, 2000u, NULL);
     if (seconds > 3)
@@ -402,7 +435,7 @@ int main(int argc, char** argv) {
             printf("demo: screenshot %s: %d\n", screenshot, DxSaveScreenshot(screenshot));
             shotTaken = 1;
         }
-        FrameColour(now, CurrentScheme(), &r, &g, &b);
+        FrameColour(now, scheme, &r, &g, &b);
         DxStartDraw(r, g, b);
         DrawScene(now);
         DrawLines(now);

@@ -28,6 +28,17 @@ FontDesc GlyphFontDesc(const FONTTEXSET& font, const char16_t* wideFace) {
     return d;
 }
 
+// A styled glyph's box: the outline image (the quad grown by the width on every side) at its
+// left, a gutter, then the glyph image at its top; the glyph image alone for width 0. For a
+// glyph whose quad size is within kMaxGlyphSide.
+uint32_t StyledBoxWidth(int32_t width, const FONTTEXSINGLE& glyph) {
+    const auto w = static_cast<uint32_t>(EvenUp(glyph.advance));
+    return width > 0 ? 2 * w + 2 * static_cast<uint32_t>(width) + FONTTEXSET::kGutter : w;
+}
+uint32_t StyledBoxHeight(int32_t width, const FONTTEXSINGLE& glyph) {
+    return static_cast<uint32_t>(EvenUp(glyph.cellHeight)) + 2 * static_cast<uint32_t>(width);
+}
+
 }  // namespace
 
 // ---- FONTTEXSET ---------------------------------------------------------------------------
@@ -56,6 +67,14 @@ void FONTTEXSET::GiveUpPages() noexcept {
 
 void FONTTEXSET::ReleaseGlyphs() noexcept {
     GiveUpPages();
+    ForEachStyled([](STYLEDGLYPH*& styled) {
+        delete styled;
+        styled = nullptr;
+    });
+    for (int32_t width = 0; width <= kMaxOutlineWidth; ++width) {
+        styled_[width].reset();
+        styledMade_[width] = 0;
+    }
     // Most of the 65,536 codes never got a glyph: the walk ends at the last one made, so
     // releasing a font costs what it holds (teardown releases each font twice).
     for (uint32_t code = 0; made_ > 0; ++code) {
@@ -79,6 +98,7 @@ void FONTTEXSET::DropTextures() {
             ++seen;
         }
     }
+    ForEachStyled([](STYLEDGLYPH*& styled) { styled->DropPlace(); });
     GiveUpPages();
 }
 
@@ -188,6 +208,18 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
         placementFailed_ = true;  // measured: made again in a later frame
         return;
     }
+    const bool written = WriteSpot(
+        spot, w, h, [&](uint8_t* bits, size_t pitch) { PaintCell(raster, w, h, bits, pitch); });
+    if (!written) {
+        placementFailed_ = true;
+        return;
+    }
+    const GlyphPage& page = pages.back();
+    glyph.Place(page.texture, page.width, page.height, spot.x, spot.y);
+}
+
+template <class Paint>
+bool FONTTEXSET::WriteSpot(const ShelfPacker::Spot& spot, uint32_t w, uint32_t h, Paint&& paint) {
     GlyphPage& page = pages.back();
     const Rect area{static_cast<int32_t>(spot.x), static_cast<int32_t>(spot.y),
                     static_cast<int32_t>(spot.x + w), static_cast<int32_t>(spot.y + h)};
@@ -195,13 +227,111 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
     // No discard: the page's other glyphs stay.
     if (page.texture->LockRect(0, &locked, &area, 0) < 0 || !locked.bits ||
         locked.pitch < static_cast<int32_t>(4 * w)) {
+        return false;
+    }
+    paint(static_cast<uint8_t*>(locked.bits), static_cast<size_t>(locked.pitch));
+    page.texture->UnlockRect(0);
+    page.packer.Take(spot);
+    return true;
+}
+
+// ---- styled glyphs ------------------------------------------------------------------------
+
+template <class Visit>
+void FONTTEXSET::ForEachStyled(Visit&& visit) {
+    for (int32_t width = 0; width <= kMaxOutlineWidth; ++width) {
+        STYLEDGLYPH** table = styled_[width].get();
+        for (uint32_t code = 0, seen = 0; table && seen < styledMade_[width]; ++code) {
+            if (table[code]) {
+                ++seen;
+                visit(table[code]);
+            }
+        }
+    }
+}
+
+STYLEDGLYPH* FONTTEXSET::MakeStyled(uint16_t code, int32_t width, const FONTTEXSINGLE& glyph) {
+    if (!styled_[width])
+        styled_[width].reset(new STYLEDGLYPH*[kCodes]());
+    STYLEDGLYPH*& styled = styled_[width][code];
+    if (!styled) {
+        styled = new STYLEDGLYPH;
+        ++styledMade_[width];
+    } else if (styled->state == GlyphState::kMeasured && placementFailed_) {
+        return styled;  // its image waits for the next frame, as a glyph's does
+    }
+    CreateStyled(*styled, code, width, glyph);
+    return styled;
+}
+
+bool FONTTEXSET::MoveStyled(uint16_t code, int32_t width, const FONTTEXSINGLE& glyph) {
+    STYLEDGLYPH* styled = styled_[width] ? styled_[width][code] : nullptr;
+    ShelfPacker::Spot spot;
+    if (!styled || !styled->texture || placementFailed_ || pages.empty() ||
+        !pages.back().packer.Fit(StyledBoxWidth(width, glyph), StyledBoxHeight(width, glyph),
+                                 &spot)) {
+        return false;
+    }
+    // Its old place stays written: a quad queued with it this frame still samples it.
+    CreateStyled(*styled, code, width, glyph);
+    return styled->texture != nullptr;
+}
+
+void FONTTEXSET::CreateStyled(STYLEDGLYPH& styled, uint16_t code, int32_t width,
+                              const FONTTEXSINGLE& glyph) {
+    styled.DropPlace();
+    const int32_t quadWidth = EvenUp(glyph.advance);
+    const int32_t quadRows = EvenUp(glyph.cellHeight);
+    // Nothing to draw for the glyph (no ink, no outline, no device): nothing for its styles.
+    if (glyph.state == GlyphState::kEmpty || glyph.state == GlyphState::kUnmeasured ||
+        glyph.ink.Empty() || !font || !context->device() || quadWidth <= 0 || quadRows <= 0 ||
+        quadWidth > kMaxGlyphSide || quadRows > kMaxGlyphSide) {
+        styled.state = GlyphState::kEmpty;
+        return;
+    }
+    styled.state = GlyphState::kMeasured;
+    if (placementFailed_)
+        return;
+    const GlyphQuery query = QueryGlyph(*context->platform().codePage, unicode_, code);
+    const GlyphRaster raster = RasteriseGlyph(*context->platform().fonts, font, query);
+    if (!raster.outlined) {
+        styled.state = GlyphState::kEmpty;
+        return;
+    }
+    const auto w = static_cast<uint32_t>(quadWidth);
+    const auto h = static_cast<uint32_t>(quadRows);
+    const uint32_t ow = width > 0 ? w + 2 * static_cast<uint32_t>(width) : 0;
+    const uint32_t oh = StyledBoxHeight(width, glyph);
+    const uint32_t glyphLeft = width > 0 ? ow + kGutter : 0;
+    const uint32_t boxWidth = StyledBoxWidth(width, glyph);
+    ShelfPacker::Spot spot;
+    if (!FindRoom(boxWidth, oh, &spot)) {
         placementFailed_ = true;
         return;
     }
-    PaintCell(raster, w, h, static_cast<uint8_t*>(locked.bits), static_cast<size_t>(locked.pitch));
-    page.texture->UnlockRect(0);
-    page.packer.Take(spot);
-    glyph.Place(page.texture, page.width, page.height, spot.x, spot.y);
+    std::vector<uint8_t> grown;
+    if (width > 0)
+        grown = GrowLevels(CellLevels(raster, w, h), w, h, width);
+    const bool written = WriteSpot(spot, boxWidth, oh, [&](uint8_t* bits, size_t pitch) {
+        for (uint32_t row = 0; row < oh; ++row)
+            std::memset(bits + pitch * row, 0, 4 * size_t{boxWidth});
+        if (width > 0)
+            PaintLevels(grown, ow, oh, bits, pitch);
+        PaintCell(raster, w, h, bits + 4 * size_t{glyphLeft}, pitch);
+    });
+    if (!written) {
+        placementFailed_ = true;
+        return;
+    }
+    const GlyphPage& page = pages.back();
+    styled.texture = page.texture;
+    styled.width = page.width;
+    styled.height = page.height;
+    styled.x = spot.x + glyphLeft;
+    styled.y = spot.y;
+    styled.outlineX = width > 0 ? spot.x : styled.x;
+    styled.outlineY = spot.y;
+    styled.state = GlyphState::kReady;
 }
 
 // ---- FONTTEXSETLIST -----------------------------------------------------------------------
@@ -276,6 +406,13 @@ void FONTTEXSETLIST::DropTextures() {
         f->DropTextures();
     for (FONTTEXSET* f = released; f; f = f->next)
         f->DropTextures();
+}
+
+void FONTTEXSETLIST::RemakeGlyphs() noexcept {
+    for (FONTTEXSET* f = head; f; f = f->next)
+        f->ReleaseGlyphs();
+    for (FONTTEXSET* f = released; f; f = f->next)
+        f->ReleaseGlyphs();
 }
 
 void FONTTEXSETLIST::EndFrame() {

@@ -14,6 +14,10 @@ class Win32FontSystem : public FontSystem {
     uint32_t GlyphOutlineW(FontHandle font, char16_t unit, uint32_t format, GlyphMetrics* metrics,
                            uint32_t bufferSize, void* buffer) override;
     bool QueryTextMetrics(FontHandle font, TextMetrics* metrics) override;
+    PrivateFontHandle AddPrivateFontFile(const char16_t* path, uint32_t* fonts) override;
+    PrivateFontHandle AddPrivateFontMemory(const void* data, uint32_t size,
+                                           uint32_t* fonts) override;
+    void RemovePrivateFont(PrivateFontHandle font) override;
 };
 
 }  // namespace tavro::win32
