@@ -280,6 +280,7 @@ bool FONTTEXSET::MoveStyled(uint16_t code, int32_t width, const FONTTEXSINGLE& g
 void FONTTEXSET::CreateStyled(STYLEDGLYPH& styled, uint16_t code, int32_t width,
                               const FONTTEXSINGLE& glyph) {
     styled.DropPlace();
+    styled.glyphInk = styled.outlineInk = Rect{0, 0, 0, 0};
     const int32_t quadWidth = EvenUp(glyph.advance);
     const int32_t quadRows = EvenUp(glyph.cellHeight);
     // Nothing to draw for the glyph (no ink, no outline, no device): nothing for its styles.
@@ -331,6 +332,8 @@ void FONTTEXSET::CreateStyled(STYLEDGLYPH& styled, uint16_t code, int32_t width,
     styled.y = spot.y;
     styled.outlineX = width > 0 ? spot.x : styled.x;
     styled.outlineY = spot.y;
+    styled.glyphInk = InkInCell(raster.ink, w, h);
+    styled.outlineInk = width > 0 ? LitBox(grown, ow, oh) : styled.glyphInk;
     styled.state = GlyphState::kReady;
 }
 

@@ -91,6 +91,10 @@ struct STYLEDGLYPH {
     // glyph image's place for width 0, whose shadow is the glyph's shape.
     uint32_t outlineX = 0;
     uint32_t outlineY = 0;
+    // The texels holding ink in the glyph image and in the outline image (each from its own
+    // top-left texel), what blended quads of them need to cover; empty when there is none.
+    Rect glyphInk{0, 0, 0, 0};
+    Rect outlineInk{0, 0, 0, 0};
     // kUnmeasured: not made; kMeasured: its page could not be made or written, made again in a
     // later frame; kReady; kEmpty: its glyph has nothing to draw.
     GlyphState state = GlyphState::kUnmeasured;

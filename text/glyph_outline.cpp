@@ -78,6 +78,25 @@ std::vector<uint8_t> GrowLevels(const std::vector<uint8_t>& levels, uint32_t w, 
     return grown;
 }
 
+Rect LitBox(const std::vector<uint8_t>& levels, uint32_t w, uint32_t h) {
+    uint32_t left = w, top = h, right = 0, bottom = 0;
+    for (uint32_t row = 0; row < h; ++row) {
+        const uint8_t* in = levels.data() + size_t{w} * row;
+        for (uint32_t x = 0; x < w; ++x) {
+            if (!in[x])
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, row);
+            bottom = row + 1;
+        }
+    }
+    if (right == 0)
+        return Rect{0, 0, 0, 0};
+    return Rect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                static_cast<int32_t>(bottom)};
+}
+
 void PaintLevels(const std::vector<uint8_t>& levels, uint32_t w, uint32_t h, uint8_t* bits,
                  size_t pitch) {
     for (uint32_t row = 0; row < h; ++row) {
