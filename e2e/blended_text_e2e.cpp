@@ -1,7 +1,7 @@
 // Text drawn with blending on a real device: frames of every way of drawing a line (plain,
-// centred, turned, scaled, control captions and rows) in each blend mode, recorded for
-// scripts/compare-frames.sh, and what a blended glyph's depth hides once the host flushes
-// mid-frame.
+// centred, turned, scaled, outlined and shadowed, control captions and rows) in each blend mode,
+// recorded for scripts/compare-frames.sh, and what a blended glyph's depth hides once the host
+// flushes mid-frame.
 #include <cstdlib>
 #include <functional>
 
@@ -28,9 +28,11 @@ struct Blended : e2e::Frame {
     decltype(&DxControlCreateStaticCombox) combo = E2E_EXPORT(DxControlCreateStaticCombox);
     decltype(&DxControlCreateEdit) edit = E2E_EXPORT(DxControlCreateEdit);
     decltype(&DxControlSendHandle) send = E2E_EXPORT(DxControlSendHandle);
+    decltype(&DxSetMesOutline) outline = E2E_EXPORT(DxSetMesOutline);
+    decltype(&DxSetMesShadow) shadow = E2E_EXPORT(DxSetMesShadow);
     bool ok() const {
         return Frame::ok() && setFont && plain && center && rotate && mode && fill && execute &&
-               button && combo && edit && send;
+               button && combo && edit && send && outline && shadow;
     }
 };
 
@@ -73,6 +75,23 @@ E2E_TEST(BlendedTextInEveryFormAndTheControlsText) {
             }
         });
         E2E_CHECK(Lit(image));
+        // Outlined and shadowed: each outline and shadow over its own ink, the glyphs over theirs.
+        const e2e::Image styled = t.Capture(0, 0, 0, [&] {
+            t.mode(m.mode, m.alpha);
+            for (int width = 1; width <= 4; ++width) {
+                t.outline(width, 40 * width, 90, 255, 200);
+                t.shadow(width - 3, 2 * width - 4, 255, 255, 0, 120);
+                t.plain(kLine, 20 + 500 * (width % 2), 10 + 40 * (width / 2), 0.5f, 255, 255, 255,
+                        255);
+                t.center(kLine, 512, 100 + 40 * width, 0.5f, 20, 20, 20, 255);
+                t.rotate(kLine, 260, 300 + 60 * width, 0.5f, -1, angles[width], 255, 255, 255, 255);
+                t.rotate(kLine, 760, 300 + 60 * width, 0.5f, sizes[width], angles[width - 1], 255,
+                         255, 255, 255);
+            }
+            t.outline(0, 0, 0, 0, 0);
+            t.shadow(0, 0, 0, 0, 0, 0);
+        });
+        E2E_CHECK(Lit(styled));
     }
 
     // The controls draw their text blended: a caption, a combo's chosen row and an edit box.
