@@ -410,6 +410,8 @@ int main(int argc, char** argv) {
     cases.push_back(Case{"lines20", MixedLines(20)});
     cases.push_back(Case{"lines100", MixedLines(100)});
     cases.push_back(Case{"novel", NovelPage()});
+    // One character: what a frame pays for drawing any text at all, beyond the empty frame.
+    cases.push_back(Case{"one", {"T"}});
     // Not a case of the comparison: the frame's own cost (clear and present) on both sides.
     cases.push_back(Case{"empty", {}});
     // --fill: how much of the 100-line frame is filling pixels (tavro's side only counts).
