@@ -1,5 +1,6 @@
 // DxPlainMes of a 1,000-character line mixing ASCII and Shift-JIS, glyphs warm: the cost per
-// character of queueing it, and of a whole frame with the flush, with the draw calls it takes.
+// character of queueing it, and of a whole frame with the flush, with the draw calls it takes, in
+// the blend mode of the argument (0: whole cells; 1: ink alone, the spaces left out).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,6 +50,7 @@ class TextBench {
 
 void BM_PlainMesQueue(benchmark::State& state) {
     TextBench bench;
+    DxGMode(static_cast<int>(state.range(0)), 255);
     tavro::D2DRAW* context = tavro::CurrentContext();
     for (auto _ : state) {
         DxPlainMes(bench.line.c_str(), 0, 100, 0.5f, 255, 255, 255, 255);
@@ -59,7 +61,7 @@ void BM_PlainMesQueue(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * kChars,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PlainMesQueue);
+BENCHMARK(BM_PlainMesQueue)->Arg(0)->Arg(1);
 
 void BM_PlainMesFrame(benchmark::State& state) {
     TextBench bench;
@@ -67,6 +69,7 @@ void BM_PlainMesFrame(benchmark::State& state) {
     double draws = 0;
     for (auto _ : state) {
         DxStartDraw(0, 0, 0);
+        DxGMode(static_cast<int>(state.range(0)), 255);
         DxPlainMes(bench.line.c_str(), 0, 100, 0.5f, 255, 255, 255, 255);
         DxEndDraw();
         draws += static_cast<double>(device.draws.size());
@@ -79,7 +82,7 @@ void BM_PlainMesFrame(benchmark::State& state) {
     state.counters["draws_per_frame"] = draws / static_cast<double>(state.iterations());
     state.counters["glyph_textures"] = bench.fake.graphics.liveTextures;
 }
-BENCHMARK(BM_PlainMesFrame);
+BENCHMARK(BM_PlainMesFrame)->Arg(0)->Arg(1);
 
 }  // namespace
 
