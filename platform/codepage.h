@@ -15,12 +15,14 @@ class CodePage {
   public:
     virtual ~CodePage() = default;
     // Whether the byte starts a two-byte character of the text code page (IsDBCSLeadByte, or
-    // IsDBCSLeadByteEx of the chosen page).
+    // IsDBCSLeadByteEx of the chosen page); never for UTF-8, whose characters the core reads by
+    // its own rules (platform/utf8.h).
     virtual bool IsLeadByte(uint8_t byte) const = 0;
 
     // Makes page the text code page; kSystemCodePage goes back to the system's. False, with
     // nothing changed, for a page the system does not know or whose characters may take more
-    // than two bytes.
+    // than two bytes, UTF-8 (65001) excepted. UTF-8 always differs from the system's page: its
+    // text goes to and from the system in Unicode.
     virtual bool Select(uint32_t page) = 0;
     // The page chosen, kSystemCodePage when none is.
     virtual uint32_t Selected() const = 0;
@@ -34,6 +36,16 @@ class CodePage {
     // Appends the text code page's bytes of one character, one UTF-16 unit or a surrogate pair
     // (count 1 or 2); false, with nothing appended, when the page cannot represent it.
     virtual bool FromUnicode(const char16_t* units, size_t count, std::string* out) const = 0;
+
+    // Whether the text code page is UTF-8. A plain field, not a virtual call: every character
+    // walk tests it once a non-ASCII character.
+    bool Utf8() const { return utf8_; }
+
+  protected:
+    void SetUtf8(bool utf8) { utf8_ = utf8; }
+
+  private:
+    bool utf8_ = false;
 };
 
 }  // namespace tavro

@@ -40,7 +40,7 @@ class CodePageTest : public ::testing::Test {
     tavro::fake::ScopedFakePlatform fake;
 };
 
-TEST_F(CodePageTest, OnlyKnownPagesOfOneOrTwoBytesAreTakenAndOnlyOutsideALiveContext) {
+TEST_F(CodePageTest, OnlyKnownPagesOfOneOrTwoBytesAndUtf8AreTakenAndOnlyOutsideALiveContext) {
     const tavro::CodePage& cp = fake->codePage;
     struct Case {
         int page;
@@ -48,12 +48,12 @@ TEST_F(CodePageTest, OnlyKnownPagesOfOneOrTwoBytesAreTakenAndOnlyOutsideALiveCon
         uint32_t selectedAfter;
     } cases[] = {
         {932, 0, kShiftJis},
-        {65001, TAVRO_E_FAIL, kShiftJis},  // UTF-8
         {65000, TAVRO_E_FAIL, kShiftJis},  // UTF-7
         {12345, TAVRO_E_FAIL, kShiftJis},  // unknown
         {-1, TAVRO_E_FAIL, kShiftJis},
         {1252, 0, kWesternEuropean},
         {936, 0, 936},
+        {65001, 0, 65001},  // UTF-8
         {0, 0, tavro::kSystemCodePage},
     };
     for (const Case& c : cases) {
@@ -100,7 +100,7 @@ TEST_F(CodePageTest, WithAPageChosenGlyphsAndFaceNamesGoByUnicodeAndKeepTheirCod
               (V{"MakeFont(-16,0,0,0,0,0,0,0,128,7,0,2,49,L\"\\u30B9\\u30B3 Face\")",
                  "GlyphOutlineW(1,0x30b9,6,0,null)", "GlyphOutlineW(1,0x30b9,6,8,buffer)",
                  "TextMetrics(1)"}));
-    EXPECT_EQ(font->glyphs[0x8358], g);
+    EXPECT_EQ(font->glyphs.Find(0x8358), g);
     EXPECT_EQ(g->advance, 13);
     EXPECT_NE(g->texture, nullptr);
     fake->fonts.calls.clear();

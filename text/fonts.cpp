@@ -33,11 +33,7 @@ FontDesc GlyphFontDesc(const FONTTEXSET& font, const char16_t* wideFace) {
 // ---- FONTTEXSET ---------------------------------------------------------------------------
 
 FONTTEXSET::FONTTEXSET(const char* face, int32_t h, int32_t v, D2DRAW* context_)
-    : faceName(face),
-      height(h),
-      variant(v),
-      context(context_),
-      glyphs(new FONTTEXSINGLE*[kCodes]()) {}
+    : faceName(face), height(h), variant(v), context(context_) {}
 
 FONTTEXSET::~FONTTEXSET() {
     ReleaseGlyphs();
@@ -56,15 +52,10 @@ void FONTTEXSET::GiveUpPages() noexcept {
 
 void FONTTEXSET::ReleaseGlyphs() noexcept {
     GiveUpPages();
-    // Most of the 65,536 codes never got a glyph: the walk ends at the last one made, so
-    // releasing a font costs what it holds (teardown releases each font twice).
-    for (uint32_t code = 0; made_ > 0; ++code) {
-        if (glyphs[code]) {
-            delete glyphs[code];
-            glyphs[code] = nullptr;
-            --made_;
-        }
-    }
+    glyphs.ForEach([](uint32_t, FONTTEXSINGLE* glyph) { delete glyph; });
+    glyphs.Clear();
+    cmap_ = CharacterMap{};
+    cmapRead_ = false;
     placementFailed_ = false;
     if (font) {
         context->platform().fonts->DeleteFont(font);
@@ -73,12 +64,10 @@ void FONTTEXSET::ReleaseGlyphs() noexcept {
 }
 
 void FONTTEXSET::DropTextures() {
-    for (uint32_t code = 0, seen = 0; seen < made_; ++code) {
-        if (glyphs[code]) {
-            glyphs[code]->DropPlace();
-            ++seen;
-        }
-    }
+    glyphs.ForEach([](uint32_t, FONTTEXSINGLE* glyph) {
+        if (glyph)
+            glyph->DropPlace();
+    });
     GiveUpPages();
 }
 
@@ -86,11 +75,10 @@ void FONTTEXSET::EndFrame() {
     placementFailed_ = false;
 }
 
-FONTTEXSINGLE* FONTTEXSET::MakeGlyph(uint16_t code) {
-    FONTTEXSINGLE*& glyph = glyphs[code];
+FONTTEXSINGLE* FONTTEXSET::MakeGlyph(uint32_t code) {
+    FONTTEXSINGLE*& glyph = glyphs.Place(code);
     if (!glyph) {
         glyph = new FONTTEXSINGLE;
-        ++made_;
     } else if (glyph->state == GlyphState::kMeasured && placementFailed_)
         return glyph;  // its metrics hold; the image waits for the next frame
     CreateGlyph(*glyph, code);
@@ -147,6 +135,7 @@ void FONTTEXSET::MakeGdiFont() {
     // so neither depends on the system's code page; otherwise by the bytes, as the system reads
     // them.
     unicode_ = cp.Selected() != kSystemCodePage;
+    utf8_ = cp.Utf8();
     std::u16string wideFace;
     if (unicode_)
         cp.ToUnicode(faceName.data(), faceName.size(), &wideFace);
@@ -154,7 +143,15 @@ void FONTTEXSET::MakeGdiFont() {
         GlyphFontDesc(*this, unicode_ ? wideFace.c_str() : nullptr));
 }
 
-void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
+uint16_t FONTTEXSET::GlyphIndexOf(uint32_t value) {
+    if (!cmapRead_) {
+        cmapRead_ = true;
+        cmap_ = ReadCharacterMap(*context->platform().fonts, font);
+    }
+    return cmap_.IndexOf(value);
+}
+
+void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint32_t code) {
     glyph.DropPlace();
     if (!font)
         MakeGdiFont();
@@ -166,7 +163,9 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
         return;
     }
 
-    const GlyphQuery query = QueryGlyph(*context->platform().codePage, unicode_, code);
+    const GlyphQuery query =
+        utf8_ ? QueryUnicodeGlyph(code, code > 0xFFFF ? GlyphIndexOf(code) : 0)
+              : QueryGlyph(*context->platform().codePage, unicode_, static_cast<uint16_t>(code));
     const GlyphRaster raster = RasteriseGlyph(*context->platform().fonts, font, query);
     glyph.Measure(raster);
 

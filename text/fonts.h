@@ -12,6 +12,8 @@
 #include "platform/codepage.h"
 #include "platform/font_system.h"
 #include "platform/graphics.h"
+#include "text/cmap.h"
+#include "text/code_table.h"
 #include "text/glyph_raster.h"
 #include "text/page_packer.h"
 
@@ -85,11 +87,11 @@ inline int32_t EvenUp(int32_t n) {
     return static_cast<int32_t>(2 * ((static_cast<int64_t>(n) + 1) / 2));
 }
 
-// One registered font: its key, its GDI font (made on the first glyph), a direct table of its
-// glyphs by character code and the atlas pages they are on.
+// One registered font: its key, its GDI font (made on the first glyph), a table of its glyphs by
+// character code (a code page's code, or a Unicode value in UTF-8) and the atlas pages they are
+// on.
 class FONTTEXSET {
   public:
-    static constexpr uint32_t kCodes = 65536;
     // A page is this many texels square, unless one glyph needs more (it then has a page of its
     // own); 512 x 512 x 4 bytes is 1 MiB and holds some 700 glyphs of a 16-pixel font.
     static constexpr uint32_t kPageSide = 512;
@@ -107,8 +109,8 @@ class FONTTEXSET {
     // The glyph of code, made on the first call (and after its page was given up). A glyph that
     // GDI could not make has no texture but keeps its advance; one whose page could not be made
     // or written has no texture for now and is made again in a later frame.
-    FONTTEXSINGLE* GetGlyph(uint16_t code) {
-        FONTTEXSINGLE* glyph = glyphs[code];
+    FONTTEXSINGLE* GetGlyph(uint32_t code) {
+        FONTTEXSINGLE* glyph = glyphs.Find(code);
         if (glyph && glyph->Settled())
             return glyph;
         return MakeGlyph(code);
@@ -126,16 +128,19 @@ class FONTTEXSET {
     int32_t height;
     int32_t variant;
     D2DRAW* context;
-    std::unique_ptr<FONTTEXSINGLE*[]> glyphs;
+    CodeTable<FONTTEXSINGLE> glyphs;  // the records are the font's
     FontHandle font = nullptr;
     FONTTEXSET* next = nullptr;
     // The pages, the last one open for new glyphs.
     std::vector<GlyphPage> pages;
 
   private:
-    FONTTEXSINGLE* MakeGlyph(uint16_t code);
+    FONTTEXSINGLE* MakeGlyph(uint32_t code);
     void MakeGdiFont();
-    void CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code);
+    void CreateGlyph(FONTTEXSINGLE& glyph, uint32_t code);
+    // The glyph index of a Unicode value past U+FFFF from the font's character map (read on the
+    // first such character), 0 (the missing-character glyph) when the font has none.
+    uint16_t GlyphIndexOf(uint32_t value);
     // Room for a w x h image on the last page, or on a new page when it has none; false when a
     // page was needed and could not be made. Nothing is taken yet: the last page's packer takes
     // the spot once the image is written.
@@ -145,13 +150,16 @@ class FONTTEXSET {
     // Releases the pages; a quad still queued with one keeps it alive until it is drawn.
     void GiveUpPages() noexcept;
 
-    // Glyph records in the table, so the walks over it stop after the last one.
-    size_t made_ = 0;
+    // The font's character map, read when a character past U+FFFF is first asked.
+    CharacterMap cmap_;
+    bool cmapRead_ = false;
     // A page could not be made or written this frame: no more tries until the next one, so a
     // device out of memory is not asked again for every character.
     bool placementFailed_ = false;
     // The GDI font was made from the Unicode face name, and glyphs are asked by Unicode value.
     bool unicode_ = false;
+    // Codes are Unicode values themselves (the text code page is UTF-8).
+    bool utf8_ = false;
 };
 
 // The registered fonts, newest first, and the current one. Records taken out of the list stay

@@ -18,12 +18,12 @@ class FakeCodePage : public CodePage {
   public:
     // Code page 932's lead bytes are 0x81-0x9F and 0xE0-0xFC; 1252 has none.
     bool IsLeadByte(uint8_t byte) const override;
-    // Knows 932 and 1252 (and 936, 949 and 950 for their lead bytes only); refuses the others,
-    // UTF-8 and UTF-7 among them.
+    // Knows 932, 1252 and UTF-8 (and 936, 949 and 950 for their lead bytes only); refuses the
+    // others, UTF-7 among them.
     bool Select(uint32_t page) override;
     uint32_t Selected() const override { return selected_; }
     bool DiffersFromSystem() const override {
-        return selected_ != kSystemCodePage && selected_ != systemPage;
+        return selected_ != kSystemCodePage && (selected_ != systemPage || Utf8());
     }
     bool ToUnicode(const char* bytes, size_t length, std::u16string* out) const override;
     bool FromUnicode(const char16_t* units, size_t count, std::string* out) const override;

@@ -38,6 +38,12 @@ class FakeFontSystem : public FontSystem {
     uint32_t GlyphOutlineW(FontHandle font, char16_t unit, uint32_t format, GlyphMetrics* metrics,
                            uint32_t bufferSize, void* buffer) override;
     bool QueryTextMetrics(FontHandle font, TextMetrics* metrics) override;
+    // Logged as "GlyphOutlineIndex(...)"; the index stands for the code (`glyphs`, synthetic).
+    uint32_t GlyphOutlineIndex(FontHandle font, uint16_t index, uint32_t format,
+                               GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) override;
+    // Logged as "FontData(...)"; every font's 'cmap' table is `cmapTable`, none when it is empty.
+    uint32_t FontData(FontHandle font, uint32_t table, uint32_t offset, void* buffer,
+                      uint32_t size) override;
 
     // The glyph the fake gives for code in a font of the given CreateFontA height: from `glyphs`
     // when set there, else a synthetic one (one-byte codes half as wide as two-byte ones, every
@@ -51,6 +57,7 @@ class FakeFontSystem : public FontSystem {
     bool makeFontFails = false;
     bool textMetricsFail = false;
     std::set<uint32_t> failingCodes;  // GlyphOutline gives kGdiError for these
+    std::vector<uint8_t> cmapTable;   // the bytes of every font's 'cmap' table
 
     // What happened.
     std::vector<std::string> calls;       // "MakeFont(...)", "DeleteFont(n)", "GlyphOutline(n,...)"
