@@ -1,111 +1,99 @@
-// A font's glyph records by character code, any code up to U+10FFFF: an open-addressing table
-// (linear probing, at most half full), so a lookup is a multiply and, nearly always, one compare,
-// and its memory follows the records it holds rather than the range of codes.
+// A font's glyph records by character code, any code up to U+10FFFF: a two-level table, the top
+// indexed by the code's high bits and holding blocks of 256 records, so a lookup is a bounds test
+// and two loads, and memory follows the blocks of codes a font has made glyphs in (the top grows
+// only as far as the highest block used) rather than the range of codes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tavro {
 
 template <class T>
 class CodeTable {
   public:
+    static constexpr uint32_t kBlockBits = 8;
+    static constexpr uint32_t kBlockSize = 1u << kBlockBits;
+    // Codes past this are never asked (U+10FFFF is the last character).
+    static constexpr uint32_t kMaxCode = 0x10FFFF;
+
     CodeTable() = default;
     CodeTable(const CodeTable&) = delete;
     CodeTable& operator=(const CodeTable&) = delete;
 
     // The record of code, null when there is none.
     T* Find(uint32_t code) const {
-        for (uint32_t i = Home(code);; i = (i + 1) & mask_) {
-            const Slot& slot = slots_[i];
-            if (slot.code == code)
-                return slot.value;
-            if (slot.code == kFree)
-                return nullptr;
-        }
+        const uint32_t block = code >> kBlockBits;
+        if (block >= blockCount_)
+            return nullptr;
+        // A block without records points at the shared empty one: no second test.
+        return top_[block]->values[code & (kBlockSize - 1)];
     }
 
-    // The place of code's record, made (null) when new. Growing may throw std::bad_alloc, with
-    // the table as it was; a place stays valid until the next call to Place or Clear.
+    // The place of code's record (code <= kMaxCode), made null when new. Growing may throw
+    // std::bad_alloc, with the table as it was; a place stays valid until Clear.
     T*& Place(uint32_t code) {
-        for (uint32_t i = Home(code);; i = (i + 1) & mask_) {
-            if (slots_[i].code == code)
-                return owned_[i].value;  // a code found is in the table's own slots
-            if (slots_[i].code == kFree)
-                break;
+        const uint32_t block = code >> kBlockBits;
+        if (block >= blockCount_)
+            GrowTop(block + 1);
+        if (top_[block] == &kEmpty) {
+            blocks_.reserve(blocks_.size() + 1);  // first, so nothing below throws half-done
+            blocks_.push_back(std::make_unique<Block>());
+            top_[block] = blocks_.back().get();
         }
-        if (!owned_ || 2 * (size_ + 1) > Capacity())
-            Grow();
-        uint32_t i = Home(code);
-        while (owned_[i].code != kFree)
-            i = (i + 1) & mask_;
-        owned_[i].code = code;
-        ++size_;
-        return owned_[i].value;
+        return top_[block]->values[code & (kBlockSize - 1)];
     }
 
-    // Calls visit(code, value) for every place made, its value possibly null.
+    // Calls visit(value) for every record held.
     template <class Visit>
     void ForEach(Visit&& visit) const {
-        if (size_ == 0)
-            return;
-        for (size_t i = 0; i < Capacity(); ++i) {
-            if (slots_[i].code != kFree)
-                visit(slots_[i].code, slots_[i].value);
+        for (const std::unique_ptr<Block>& block : blocks_) {
+            for (T* value : block->values) {
+                if (value)
+                    visit(value);
+            }
         }
     }
 
     // Forgets every place and gives the memory back (the records are the caller's).
     void Clear() noexcept {
-        owned_.reset();
-        slots_ = &kNone;
-        mask_ = 0;
-        size_ = 0;
+        blocks_.clear();
+        blocks_.shrink_to_fit();
+        top_.reset();
+        blockCount_ = 0;
     }
 
-    size_t size() const { return size_; }
     // The bytes the table itself holds.
-    size_t Bytes() const { return owned_ ? Capacity() * sizeof(Slot) : 0; }
+    size_t Bytes() const {
+        return blockCount_ * sizeof(Block*) + blocks_.capacity() * sizeof(std::unique_ptr<Block>) +
+               blocks_.size() * sizeof(Block);
+    }
 
   private:
-    static constexpr uint32_t kFree = 0xFFFFFFFFu;  // no character has this code
-    static constexpr size_t kFirstCapacity = 64;
-    struct Slot {
-        uint32_t code = kFree;
-        T* value = nullptr;
+    struct Block {
+        T* values[kBlockSize] = {};
     };
-    // The empty table's one free slot: a lookup in it ends at once without a test for "none".
-    static inline const Slot kNone{};
+    static inline Block kEmpty{};  // never written: Place gives a block of its own first
 
-    size_t Capacity() const { return size_t{mask_} + 1; }
-    // Fibonacci hashing: the top bits of the product spread neighbouring codes apart.
-    uint32_t Home(uint32_t code) const {
-        return static_cast<uint32_t>((uint64_t{code} * 0x9E3779B97F4A7C15ull) >> 40) & mask_;
-    }
-    void Grow() {
-        const size_t capacity = owned_ ? 2 * Capacity() : kFirstCapacity;
-        std::unique_ptr<Slot[]> grown(new Slot[capacity]);
-        const Slot* old = slots_;
-        const size_t oldCapacity = owned_ ? Capacity() : 0;
-        mask_ = static_cast<uint32_t>(capacity - 1);
-        for (size_t j = 0; j < oldCapacity; ++j) {
-            if (old[j].code == kFree)
-                continue;
-            uint32_t i = Home(old[j].code);
-            while (grown[i].code != kFree)
-                i = (i + 1) & mask_;
-            grown[i] = old[j];
-        }
-        owned_ = std::move(grown);
-        slots_ = owned_.get();
+    void GrowTop(uint32_t count) {
+        // Doubling, so codes met in rising order copy the top a constant number of times.
+        uint32_t n = blockCount_ ? blockCount_ : 1;
+        while (n < count)
+            n *= 2;
+        const uint32_t limit = (kMaxCode >> kBlockBits) + 1;
+        n = n < limit ? n : (count > limit ? count : limit);
+        std::unique_ptr<Block*[]> grown(new Block*[n]);
+        for (uint32_t i = 0; i < n; ++i)
+            grown[i] = i < blockCount_ ? top_[i] : &kEmpty;
+        top_ = std::move(grown);
+        blockCount_ = n;
     }
 
-    std::unique_ptr<Slot[]> owned_;
-    const Slot* slots_ = &kNone;
-    uint32_t mask_ = 0;
-    size_t size_ = 0;
+    std::unique_ptr<Block*[]> top_;
+    uint32_t blockCount_ = 0;
+    std::vector<std::unique_ptr<Block>> blocks_;
 };
 
 }  // namespace tavro

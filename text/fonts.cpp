@@ -52,7 +52,7 @@ void FONTTEXSET::GiveUpPages() noexcept {
 
 void FONTTEXSET::ReleaseGlyphs() noexcept {
     GiveUpPages();
-    glyphs.ForEach([](uint32_t, FONTTEXSINGLE* glyph) { delete glyph; });
+    glyphs.ForEach([](FONTTEXSINGLE* glyph) { delete glyph; });
     glyphs.Clear();
     cmap_ = CharacterMap{};
     cmapRead_ = false;
@@ -64,10 +64,7 @@ void FONTTEXSET::ReleaseGlyphs() noexcept {
 }
 
 void FONTTEXSET::DropTextures() {
-    glyphs.ForEach([](uint32_t, FONTTEXSINGLE* glyph) {
-        if (glyph)
-            glyph->DropPlace();
-    });
+    glyphs.ForEach([](FONTTEXSINGLE* glyph) { glyph->DropPlace(); });
     GiveUpPages();
 }
 
