@@ -362,4 +362,52 @@ TEST_F(TypingTest, TheClipboardIsUnicodeOnlyForAPageTheSystemDoesNotUse) {
     }
 }
 
+// ---- UTF-8 ------------------------------------------------------------------------------------
+
+TEST_F(TypingTest, InUtf8TypedUnitsPairsAndCompositionsArriveAsTheirUtf8) {
+    fake->codePage.systemPage = kWesternEuropean;
+    ASSERT_EQ(DxSetTextCodePage(65001), 0);
+    Start();
+    EXPECT_EQ(fake->windows.GetWindowProc(window), &tavro::ManagerWndProcW);
+    ASSERT_EQ(DxControlSetActiveID(kEdit), 1);
+    struct Case {
+        std::u16string units;
+        std::string text;  // the whole text after them
+    } cases[] = {
+        {u"\u00E9", "\xC3\xA9"},
+        {u"\u3042", "\xC3\xA9\xE3\x81\x82"},
+        {u"\uD55C", "\xC3\xA9\xE3\x81\x82\xED\x95\x9C"},
+        {u"\xD835\xDD38", "\xC3\xA9\xE3\x81\x82\xED\x95\x9C\xF0\x9D\x94\xB8"},
+        {u"\xDC00", "\xC3\xA9\xE3\x81\x82\xED\x95\x9C\xF0\x9D\x94\xB8"},  // a lone half
+        {u"\b", "\xC3\xA9\xE3\x81\x82\xED\x95\x9C"},  // Backspace: four bytes go
+        {u"\b", "\xC3\xA9\xE3\x81\x82"},
+    };
+    for (const Case& c : cases) {
+        TypeUnits(c.units);
+        EXPECT_EQ(Text(), c.text);
+    }
+    fake->ime.result = u"\uD55C\xD835\xDD38";
+    Send(tavro::kWmImeComposition, 0, tavro::kGcsResultStr);
+    EXPECT_EQ(Text(), "\xC3\xA9\xE3\x81\x82\xED\x95\x9C\xF0\x9D\x94\xB8");
+    EXPECT_EQ(HostCount(), 1u);  // only the composition message went on
+}
+
+TEST_F(TypingTest, InUtf8TheClipboardCarriesUnicodeBothWays) {
+    fake->codePage.systemPage = kWesternEuropean;
+    ASSERT_EQ(DxSetTextCodePage(65001), 0);
+    Start();
+    ASSERT_EQ(DxControlSetActiveID(kEdit), 1);
+    // A malformed run goes out as one U+FFFD.
+    DxControlSendHandle(kEdit, TAVRO_CMD_SET_TEXT,
+                        reinterpret_cast<intptr_t>("\xC3\xA9\x80\x80\xF0\x9D\x94\xB8"));
+    fake->clipboard.calls.clear();
+    Send(tavro::kWmChar, 0x03);
+    EXPECT_EQ(fake->clipboard.unicodeBlock, std::u16string(u"\u00E9\uFFFD\xD835\xDD38") + u'\0');
+    fake->clipboard.unicodeBlock = std::u16string(u"\uD55C\u3042\xD835\xDD38");
+    Send(tavro::kWmChar, 0x16);
+    EXPECT_EQ(fake->clipboard.calls, (V{"Open", "Empty", "SetUnicodeText(4)", "Close", "Open",
+                                        "GetUnicodeText", "Close"}));
+    EXPECT_EQ(Text(), "\xED\x95\x9C\xE3\x81\x82\xF0\x9D\x94\xB8");
+}
+
 }  // namespace
