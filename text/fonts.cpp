@@ -14,11 +14,14 @@ namespace {
 // Nothing a font draws is this large; it keeps the size arithmetic far from overflow.
 constexpr int32_t kMaxGlyphSide = 1 << 15;
 
-FontDesc GlyphFontDesc(const FONTTEXSET& font, const char16_t* wideFace) {
+FontDesc GlyphFontDesc(const FONTTEXSET& font, const char16_t* wideFace, bool utf8) {
     FontDesc d{};
     // Negated so a positive height asks for the character height, a negative one the cell.
     d.height = static_cast<int32_t>(-static_cast<int64_t>(font.height));
-    d.charSet = 128;          // SHIFTJIS_CHARSET
+    // SHIFTJIS_CHARSET; UTF-8 text belongs to no one character set, so there the face named is
+    // the face used (DEFAULT_CHARSET): with Shift-JIS asked, GDI's mapper would put a Japanese
+    // face in the place of one that lacks it.
+    d.charSet = utf8 ? 1 : 128;
     d.outPrecision = 7;       // OUT_TT_ONLY_PRECIS
     d.clipPrecision = 0;      // CLIP_DEFAULT_PRECIS
     d.quality = 2;            // PROOF_QUALITY
@@ -137,7 +140,7 @@ void FONTTEXSET::MakeGdiFont() {
     if (unicode_)
         cp.ToUnicode(faceName.data(), faceName.size(), &wideFace);
     font = context->platform().fonts->MakeFont(
-        GlyphFontDesc(*this, unicode_ ? wideFace.c_str() : nullptr));
+        GlyphFontDesc(*this, unicode_ ? wideFace.c_str() : nullptr, utf8_));
 }
 
 uint16_t FONTTEXSET::GlyphIndexOf(uint32_t value) {
