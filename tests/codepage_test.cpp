@@ -28,7 +28,7 @@ constexpr const char* kSukoa = "\x83\x58\x83\x52\x83\x41";
 
 class CodePageTest : public ::testing::Test {
   protected:
-    CodePageTest() { fake->codePage.systemPage = kWesternEuropean; }
+    CodePageTest() { fake->codePage.SetSystemPage(kWesternEuropean); }
     void TearDown() override { DxCoda(); }
 
     void Init() { DxInit(static_cast<HWND>(fake->windows.NewWindow()), 640, 480, 0); }
@@ -68,7 +68,7 @@ TEST_F(CodePageTest, OnlyKnownPagesOfOneOrTwoBytesAndUtf8AreTakenAndOnlyOutsideA
     EXPECT_EQ(DxSetTextCodePage(932), 0);
     EXPECT_EQ(cp.Selected(), kShiftJis);
     EXPECT_TRUE(cp.DiffersFromSystem());
-    fake->codePage.systemPage = kShiftJis;
+    fake->codePage.SetSystemPage(kShiftJis);
     EXPECT_FALSE(cp.DiffersFromSystem());
 }
 
@@ -230,7 +230,7 @@ TEST_F(TypingTest, TheHookIsUnicodeOnlyForAPageTheSystemDoesNotUseAndGoesBackAsI
          {"SetWindowProcW", "CallProcW", "SetWindowProcW"}},
     };
     for (const Case& c : cases) {
-        fake->codePage.systemPage = c.system;
+        fake->codePage.SetSystemPage(c.system);
         ASSERT_EQ(DxSetTextCodePage(c.page), 0);
         fake->windows.procedureCalls.clear();
         Start(c.unicodeHost);
@@ -344,7 +344,7 @@ TEST_F(TypingTest, TheClipboardIsUnicodeOnlyForAPageTheSystemDoesNotUse) {
         {kShiftJis, {"Open", "Empty", "SetText(3)", "Close", "Open", "GetText", "Close"}, "b"},
     };
     for (const Case& c : cases) {
-        fake->codePage.systemPage = c.system;
+        fake->codePage.SetSystemPage(c.system);
         ASSERT_EQ(DxSetTextCodePage(932), 0);
         Start();
         ASSERT_EQ(DxControlSetActiveID(kEdit), 1);
@@ -365,7 +365,7 @@ TEST_F(TypingTest, TheClipboardIsUnicodeOnlyForAPageTheSystemDoesNotUse) {
 // ---- UTF-8 ------------------------------------------------------------------------------------
 
 TEST_F(TypingTest, InUtf8TypedUnitsPairsAndCompositionsArriveAsTheirUtf8) {
-    fake->codePage.systemPage = kWesternEuropean;
+    fake->codePage.SetSystemPage(kWesternEuropean);
     ASSERT_EQ(DxSetTextCodePage(65001), 0);
     Start();
     EXPECT_EQ(fake->windows.GetWindowProc(window), &tavro::ManagerWndProcW);
@@ -393,7 +393,7 @@ TEST_F(TypingTest, InUtf8TypedUnitsPairsAndCompositionsArriveAsTheirUtf8) {
 }
 
 TEST_F(TypingTest, InUtf8TheClipboardCarriesUnicodeBothWays) {
-    fake->codePage.systemPage = kWesternEuropean;
+    fake->codePage.SetSystemPage(kWesternEuropean);
     ASSERT_EQ(DxSetTextCodePage(65001), 0);
     Start();
     ASSERT_EQ(DxControlSetActiveID(kEdit), 1);

@@ -48,7 +48,7 @@ bool FindCode(const Mapping (&table)[N], char16_t unit, uint16_t* code) {
 
 }  // namespace
 
-bool FakeCodePage::IsLeadByte(uint8_t byte) const {
+bool FakeCodePage::PageLeadByte(uint8_t byte) const {
     if (Utf8())
         return false;
     switch (Effective()) {
@@ -74,6 +74,7 @@ bool FakeCodePage::Select(uint32_t page) {
         case kUtf8CodePage:
             selected_ = page;
             SetUtf8(page == kUtf8CodePage);
+            LearnLeadBytes();
             return true;
         default:
             return false;

@@ -23,7 +23,7 @@ constexpr UINT kMaxCharBytes = 2;
 constexpr int kCharBuffer = 8;
 }  // namespace
 
-bool Win32CodePage::IsLeadByte(uint8_t byte) const {
+bool Win32CodePage::PageLeadByte(uint8_t byte) const {
     if (Utf8())
         return false;
     if (selected_ == kSystemCodePage)
@@ -38,6 +38,7 @@ bool Win32CodePage::Select(uint32_t page) {
         selected_ = page;
         differs_ = true;
         SetUtf8(true);
+        LearnLeadBytes();
         return true;
     }
     if (page != kSystemCodePage) {
@@ -49,6 +50,7 @@ bool Win32CodePage::Select(uint32_t page) {
     selected_ = page;
     differs_ = page != kSystemCodePage && page != GetACP();
     SetUtf8(false);
+    LearnLeadBytes();
     return true;
 }
 
