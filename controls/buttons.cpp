@@ -38,6 +38,12 @@ int32_t CTavroTextButton::Layout() {
 void CTavroTextButton::Draw(float) {
     D2DRAW& context = *manager->owner;
     DrawFace(context, rect, faceRect, innerRect, z, style);
+    if (focused && manager->ShowsFocusMark()) {
+        const Rect hole{Add32(innerRect.left, focusMarkWidth), Add32(innerRect.top, focusMarkWidth),
+                        Add32(innerRect.right, -focusMarkWidth),
+                        Add32(innerRect.bottom, -focusMarkWidth)};
+        FillOutside(context, innerRect, hole, z + 0.005f, focusMarkColor);
+    }
     // Without a font (none was selected when the button was made) the caption cannot be drawn;
     // the host's current font is then left alone.
     if (caption.empty() || !font)
@@ -69,8 +75,7 @@ int32_t CTavroTextButton::OnMouse(uint32_t message, int32_t px, int32_t py, uint
             return 0;
         case Press::kClicked:
             Layout();
-            manager->owner->platform().windows->Post(manager->owner->window(), kWmCommand,
-                                                     static_cast<uint32_t>(id), 0);
+            PostClick();
             manager->ClearFocus();
             return 0;
         case Press::kNone:
@@ -80,6 +85,39 @@ int32_t CTavroTextButton::OnMouse(uint32_t message, int32_t px, int32_t py, uint
             return 0;
     }
     return 0;
+}
+
+void CTavroTextButton::PostClick() {
+    manager->owner->platform().windows->Post(manager->owner->window(), kWmCommand,
+                                             static_cast<uint32_t>(id), 0);
+}
+
+namespace {
+
+bool IsClickKey(uintptr_t key) {
+    return key == kVkReturn || key == kVkSpace;
+}
+
+}  // namespace
+
+int32_t CTavroTextButton::OnKey(uint32_t message, uintptr_t wParam, intptr_t) {
+    if (!manager->KeyboardOn() || !IsClickKey(wParam) ||
+        (message != kWmKeyDown && message != kWmKeyUp))
+        return 0;
+    if (message == kWmKeyDown)
+        PostClick();
+    return 1;
+}
+
+int32_t CTavroTextButton::OnMessage(uint32_t message, uintptr_t wParam, intptr_t) {
+    return manager->KeyboardOn() && message == kWmChar && IsClickKey(wParam) ? 1 : 0;
+}
+
+bool CTavroTextButton::OnNavigate(int32_t action) {
+    if (action != TAVRO_NAV_ACTIVATE)
+        return false;
+    PostClick();
+    return true;
 }
 
 int32_t CTavroTextButton::HandleCommand(int32_t code, intptr_t value) {

@@ -24,12 +24,20 @@ class CTavroTextButton : public CTavroControl {
     int32_t OnMouse(uint32_t message, int32_t x, int32_t y, uintptr_t wParam,
                     intptr_t lParam) override;
     int32_t CanFocus() override { return enabled && visible ? 1 : 0; }
+    // With the keyboard option: Enter or Space (key down) clicks the focused button, which keeps
+    // the focus; their key-ups and characters stop here too.
+    int32_t OnKey(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    int32_t OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    // TAVRO_NAV_ACTIVATE clicks the button.
+    bool OnNavigate(int32_t action) override;
     // CMD_SET_TEXT sets the caption (value is the text); other codes as the base.
     int32_t HandleCommand(int32_t code, intptr_t value) override;
 
     // A copy of text replaces the caption (the old one stays if the copy cannot be made); null is
     // the empty caption.
     virtual void SetCaption(const char* text);
+    // WM_COMMAND with the ID posted to the host window, as a mouse click posts it.
+    void PostClick();
 
     // Without the capture: a button that holds the focus sees the mouse first wherever it is.
     PressTracker press{PressTracker::Capture::kNone};
@@ -40,6 +48,10 @@ class CTavroTextButton : public CTavroControl {
     Rect innerRect{0, 0, 0, 0};
     uint32_t textColor = 0xFF000000u;
     uint32_t disabledTextColor = 0xFF808080u;
+    // The focus mark: an opaque band this wide inside the face's middle, in front of it and
+    // behind the caption, while the manager shows focus marks.
+    uint32_t focusMarkColor = 0xFF2040C0u;
+    int32_t focusMarkWidth = 2;
 };
 
 // DxControlCreateButton: a text button set up (ID, size, place, visibility, caption; a null

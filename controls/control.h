@@ -64,6 +64,9 @@ class CTavroControl {
     // 26: whether typed characters go into the control (a usable edit box); a character the
     // text code page cannot represent is then dropped instead of reaching the host.
     virtual bool TakesText() { return false; }
+    // 27: a DxControlNavigate action (TAVRO_NAV_*) for the focused control; true when the control
+    // took it (a click, a list opened, closed or moved), false to leave it to the manager.
+    virtual bool OnNavigate(int32_t) { return false; }
 
     TavroControlManager* manager;
     Rect rect{0, 0, 0, 0};

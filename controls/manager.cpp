@@ -1,6 +1,7 @@
 #include "controls/manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "draw/context.h"
@@ -174,6 +175,8 @@ bool TavroControlManager::InstallHook() {
 
 intptr_t TavroControlManager::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     WindowSystem* windows = owner->platform().windows;
+    if (KeyboardOn() && !captured && TabKey(message, wParam))
+        return 0;
     if (unicodeHook_) {
         if (message == kWmChar)
             return HandleUnicodeChar(wParam, lParam);
@@ -288,6 +291,7 @@ void TavroControlManager::SetActiveControl(CTavroControl* control) {
         return;
     if (control && !control->CanFocus())
         return;
+    navigatedFocus_ = false;
     if (active)
         active->OnFocusLost();
     if (control)
@@ -305,8 +309,10 @@ void TavroControlManager::SetCaptureControl(CTavroControl* control) {
 }
 
 void TavroControlManager::ControlGone(CTavroControl* control) {
-    if (active == control)
+    if (active == control) {
         active = nullptr;
+        navigatedFocus_ = false;
+    }
     if (captured == control) {
         captured = nullptr;
         owner->platform().windows->ReleaseCapture();
@@ -336,6 +342,7 @@ int32_t TavroControlManager::SendHandle(int32_t id, int32_t code, intptr_t value
         if (control == active) {
             control->OnFocusLost();
             active = nullptr;
+            navigatedFocus_ = false;
         }
         controls.erase(std::find(controls.begin(), controls.end(), control));
         delete control;  // gives the capture back if it (or a part of it) held it
@@ -352,6 +359,143 @@ int32_t TavroControlManager::SetActiveID(int32_t id) {
     }
     SetActiveControl(control);
     return 1;
+}
+
+// ---- keyboard and gamepad navigation -------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kKnownOptions = TAVRO_OPT_KEYBOARD | TAVRO_OPT_NOTIFY;
+
+// A control's centre, doubled so that it stays whole; from the place and size the host gave, so
+// an open list (which stretches rect) does not move it.
+struct Centre {
+    double x, y;
+};
+Centre CentreOf(const CTavroControl& c) {
+    return Centre{2.0 * c.x + c.width, 2.0 * c.y + c.height};
+}
+
+}  // namespace
+
+int32_t TavroControlManager::SetOptions(int32_t flags) {
+    if (flags & ~kKnownOptions)
+        return -1;
+    const int32_t previous = options_;
+    options_ = flags;
+    return previous;
+}
+
+void TavroControlManager::Notify(CTavroControl& control, int32_t code) {
+    if (!(options_ & TAVRO_OPT_NOTIFY))
+        return;
+    const auto wParam = static_cast<uintptr_t>((static_cast<uint32_t>(code) & 0xFFFFu) << 16 |
+                                               (static_cast<uint32_t>(control.id) & 0xFFFFu));
+    owner->platform().windows->Post(owner->window(), kWmCommand, wParam,
+                                    reinterpret_cast<intptr_t>(&control));
+}
+
+bool TavroControlManager::Focusable(CTavroControl& control) {
+    return control.IsVisible() && control.IsEnabled() && control.CanFocus();
+}
+
+bool TavroControlManager::TabKey(uint32_t message, uintptr_t wParam) {
+    const bool tabChar = message == kWmChar && wParam == kVkTab;
+    const bool tabKey = (message == kWmKeyDown || message == kWmKeyUp) && wParam == kVkTab;
+    if (!tabChar && !tabKey)
+        return false;
+    if (message == kWmKeyDown) {
+        const bool shift =
+            owner->platform().windows->GetKeyState(static_cast<int32_t>(kVkShift)) < 0;
+        NavigateTo(NextInOrder(shift));
+    }
+    return true;
+}
+
+void TavroControlManager::NavigateTo(CTavroControl* control) {
+    if (!control)
+        return;
+    SetActiveControl(control);
+    navigatedFocus_ = active == control;
+}
+
+CTavroControl* TavroControlManager::NextInOrder(bool backwards) {
+    const auto count = static_cast<int64_t>(controls.size());
+    if (count == 0)
+        return nullptr;
+    int64_t start = backwards ? count : -1;  // before the first, or after the last
+    for (int64_t i = 0; i < count; ++i) {
+        if (controls[static_cast<size_t>(i)] == active)
+            start = i;
+    }
+    for (int64_t step = 1; step <= count; ++step) {
+        const int64_t i = ((backwards ? start - step : start + step) % count + count) % count;
+        CTavroControl* c = controls[static_cast<size_t>(i)];
+        if (c != active && Focusable(*c))
+            return c;
+    }
+    return nullptr;
+}
+
+CTavroControl* TavroControlManager::NearestInDirection(int32_t action) {
+    if (!active)
+        return NextInOrder(false);
+    const Centre from = CentreOf(*active);
+    CTavroControl* best = nullptr;
+    double bestDistance = 0.0;
+    for (CTavroControl* c : controls) {
+        if (c == active || !Focusable(*c))
+            continue;
+        const Centre to = CentreOf(*c);
+        const double dx = to.x - from.x, dy = to.y - from.y;
+        // How far the centre lies in the direction, and how far off it to the side.
+        double along = 0.0, aside = 0.0;
+        switch (action) {
+            case TAVRO_NAV_UP:
+                along = -dy, aside = dx;
+                break;
+            case TAVRO_NAV_DOWN:
+                along = dy, aside = dx;
+                break;
+            case TAVRO_NAV_LEFT:
+                along = -dx, aside = dy;
+                break;
+            default:
+                along = dx, aside = dy;
+                break;
+        }
+        // The cone: 45 degrees either side of the direction, its edges included.
+        if (along <= 0.0 || std::fabs(aside) > along)
+            continue;
+        const double distance = dx * dx + dy * dy;
+        if (!best || distance < bestDistance) {  // a tie keeps the earlier control
+            best = c;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool TavroControlManager::Navigate(int32_t action) {
+    if (action < TAVRO_NAV_NEXT || action > TAVRO_NAV_CANCEL)
+        return false;
+    if (active && active->IsEnabled() && active->OnNavigate(action))
+        return true;
+    switch (action) {
+        case TAVRO_NAV_NEXT:
+        case TAVRO_NAV_PREV:
+            NavigateTo(NextInOrder(action == TAVRO_NAV_PREV));
+            break;
+        case TAVRO_NAV_ACTIVATE:
+            break;
+        case TAVRO_NAV_CANCEL:
+            ClearFocus();
+            break;
+        default:
+            NavigateTo(NearestInDirection(action));
+            break;
+    }
+    return true;
 }
 
 }  // namespace tavro

@@ -69,6 +69,29 @@ class TavroControlManager final : public D2DRAWINFORMED {
     int32_t SetActiveID(int32_t id);
     int32_t ActiveID() const { return active ? active->id : 0; }
 
+    // DxControlSetOptions: TAVRO_OPT_* flags; the previous flags, or -1 (nothing changed) for
+    // unknown bits.
+    int32_t SetOptions(int32_t flags);
+    bool KeyboardOn() const { return (options_ & TAVRO_OPT_KEYBOARD) != 0; }
+    // Whether the focused button shows its focus mark: with the keyboard option, or once
+    // DxControlNavigate moved the focus (until the focus is moved otherwise).
+    bool ShowsFocusMark() const { return KeyboardOn() || navigatedFocus_; }
+    // Posts WM_COMMAND(MAKEWPARAM(id, code), the control's handle) to the host window when the
+    // notify option is on; posted, so a host may destroy the control from its handler.
+    void Notify(CTavroControl& control, int32_t code);
+    // DxControlNavigate: false, with nothing done, for an unknown action (the focused control's
+    // ID afterwards is ActiveID).
+    bool Navigate(int32_t action);
+    // Whether the control may be given the focus by the keyboard or navigation.
+    static bool Focusable(CTavroControl& control);
+    // The next (or, backwards, previous) focusable control after the focused one in creation
+    // order, wrapping; the first (the last) without a focused control; null when none can take
+    // the focus.
+    CTavroControl* NextInOrder(bool backwards);
+    // The focusable control nearest to the focused one's centre whose centre lies in the cone of
+    // the direction (a TAVRO_NAV_UP .. TAVRO_NAV_RIGHT action); null when none does.
+    CTavroControl* NearestInDirection(int32_t action);
+
     // Called by every control's destructor: a destroyed control stops being the focus or the
     // capture holder (the capture is given back).
     void ControlGone(CTavroControl* control);
@@ -91,6 +114,11 @@ class TavroControlManager final : public D2DRAWINFORMED {
     intptr_t HandleComposition(uint32_t message, uintptr_t wParam, intptr_t lParam);
     CTavroControl* TextTaker();
     bool OfferBytes(const std::string& bytes, intptr_t lParam);
+    // The keyboard option's Tab and Shift+Tab: true when the message was one of their messages
+    // (consumed).
+    bool TabKey(uint32_t message, uintptr_t wParam);
+    // Focus moved by the keyboard or navigation: the focus mark shows.
+    void NavigateTo(CTavroControl* control);
 
     WindowHandle hookedWindow_ = nullptr;
     bool hooked_ = false;
@@ -100,6 +128,8 @@ class TavroControlManager final : public D2DRAWINFORMED {
     bool hostUnicode_ = false;
     WindowProc hostAnsiProc_ = nullptr;
     char16_t pendingHighSurrogate_ = 0;
+    int32_t options_ = 0;
+    bool navigatedFocus_ = false;
 };
 
 // The context's control manager, made on first use with its hook on the window; null when it

@@ -1,11 +1,16 @@
 /*
  * Tavro demo: a host program that owns its window and calls the library through its import
  * library, as a game would. Options: "--seconds N" closes it after N seconds, "--screenshot FILE"
- * saves a frame (.png or .bmp) shortly before it closes. A second in, the demo clicks its own
- * "next scene" button and picks a colour scheme with the Down key; two seconds in it types a
+ * saves a frame (.png or .bmp) shortly before it closes. The keyboard alone plays it: Tab and
+ * Shift+Tab move the focus, Enter or Space clicks a button, the arrow keys move from a button to
+ * its neighbour, Up and Down (or F4, then Enter) choose in a combo. A second in, the demo clicks
+ * its own "next scene" button and picks a colour scheme with Tab and the Down key; two seconds
+ * in it types a
  * Japanese name into the name box, and shortly before the screenshot it opens the city list and
  * types a city, so an unattended run shows the second scene, the chosen colours, the name the
- * scene greets, and an editable combo with its caret and its list open.
+ * scene greets, and an editable combo with its caret and its list open. A message window types
+ * itself out a character at a time; a click on it shows the whole page, the next click turns
+ * to the next page.
  */
 #include <math.h>
 #include <stdio.h>
@@ -50,6 +55,8 @@
 /* What the buttons change: the path the orbs follow, and whether the additive ones spin. */
 static int scene;
 static int spinning = 1;
+/* The colour scheme chosen: read when the combo says its choice changed. */
+static int scheme;
 static const char* const sceneNames[] = {"Scene 1/3: Lissajous", "Scene 2/3: ring",
                                          "Scene 3/3: grid"};
 
@@ -142,9 +149,92 @@ static void Report(HWND window, POINT pt) {
     SetWindowTextA(window, title);
 }
 
+/* The message window: a text laid out in a box, revealed a character every MESSAGE_MS, paged by
+ * clicks. */
+#define MESSAGE_X 20
+#define MESSAGE_Y 250
+#define MESSAGE_W 600
+#define MESSAGE_H 104
+#define MESSAGE_PAD 12
+#define MESSAGE_MS 45
+/* "ようこそ、Tavro のデモへ。このメッセージウィンドウは一文字ずつ表示され、クリックすると次のページ
+ * へ進みます。句読点や閉じ括弧（」や。）が行頭に来ないよう、禁則処理で折り返します。「DxBoxMes」が
+ * 返すバイト数から、次のページが始まります。最後のページの後は、最初に戻ります。" */
+static const char kMessage[] =
+    "\x82\xe6\x82\xa4\x82\xb1\x82\xbb\x81\x41Tavro \x82\xcc\x83\x66\x83\x82\x82\xd6\x81\x42"
+    "\x82\xb1\x82\xcc\x83\x81\x83\x62\x83\x5a\x81\x5b\x83\x57\x83\x45\x83\x42\x83\x93\x83\x68"
+    "\x83\x45\x82\xcd\x88\xea\x95\xb6\x8e\x9a\x82\xb8\x82\xc2\x95\x5c\x8e\xa6\x82\xb3\x82\xea"
+    "\x81\x41\x83\x4e\x83\x8a\x83\x62\x83\x4e\x82\xb7\x82\xe9\x82\xc6\x8e\x9f\x82\xcc\x83\x79"
+    "\x81\x5b\x83\x57\x82\xd6\x90\x69\x82\xdd\x82\xdc\x82\xb7\x81\x42\x8b\xe5\x93\xc7\x93\x5f"
+    "\x82\xe2\x95\xc2\x82\xb6\x8a\x87\x8c\xca\x81\x69\x81\x76\x82\xe2\x81\x42\x81\x6a\x82\xaa"
+    "\x8d\x73\x93\xaa\x82\xc9\x97\x88\x82\xc8\x82\xa2\x82\xe6\x82\xa4\x81\x41\x8b\xd6\x91\xa5"
+    "\x8f\x88\x97\x9d\x82\xc5\x90\xdc\x82\xe8\x95\xd4\x82\xb5\x82\xdc\x82\xb7\x81\x42\x81\x75" "D"
+    "xBoxMes\x81\x76\x82\xaa\x95\xd4\x82\xb7\x83\x6f\x83\x43\x83\x67\x90\x94\x82\xa9\x82\xe7"
+    "\x81\x41\x8e\x9f\x82\xcc\x83\x79\x81\x5b\x83\x57\x82\xaa\x8e\x6e\x82\xdc\x82\xe8\x82\xdc"
+    "\x82\xb7\x81\x42\x8d\xc5\x8c\xe3\x82\xcc\x83\x79\x81\x5b\x83\x57\x82\xcc\x8c\xe3\x82\xcd"
+    "\x81\x41\x8d\xc5\x8f\x89\x82\xc9\x96\xdf\x82\xe8\x82\xdc\x82\xb7\x81\x42";
+static const char* messagePage = kMessage;
+static int messageTaken;    /* bytes of messagePage the box laid out in the last frame */
+static DWORD messageStart;  /* when the page began to type itself out */
+static int messageAll;      /* the page is shown whole */
+
+/* The characters in the first `bytes` bytes of s, a lead byte and the byte after it being one. */
+static int CharactersIn(const char* s, int bytes) {
+    int n = 0, i = 0;
+    while (i < bytes) {
+        i += IsDBCSLeadByteEx(932, (BYTE)s[i]) && i + 1 < bytes ? 2 : 1;
+        ++n;
+    }
+    return n;
+}
+
+static int MessageShown(DWORD now) {
+    return messageAll ? -1 : (int)((now - messageStart) / MESSAGE_MS);
+}
+
+/* A click on the window: the whole page while it is still typing, else the next page (the first
+ * after the last). */
+static void TurnMessage(DWORD now) {
+    if (!messageAll && MessageShown(now) < CharactersIn(messagePage, messageTaken)) {
+        messageAll = 1;
+        return;
+    }
+    messagePage = messagePage[messageTaken] != '\0' && messageTaken > 0
+                      ? messagePage + messageTaken
+                      : kMessage;
+    messageAll = 0;
+    messageStart = now;
+}
+
+static void DrawMessage(DWORD now) {
+    DxGMode(1, 255);
+    /* A fill is placed by its centre. */
+    DxGFill(MESSAGE_X + MESSAGE_W / 2, MESSAGE_Y + MESSAGE_H / 2, 0.08f, MESSAGE_W, MESSAGE_H, 0, 0,
+            40, 190);
+    messageTaken = DxBoxMes(messagePage, MESSAGE_X + MESSAGE_PAD, MESSAGE_Y + MESSAGE_PAD,
+                            MESSAGE_W - 2 * MESSAGE_PAD, MESSAGE_H - 2 * MESSAGE_PAD, 6, 0.06f,
+                            255, 255, 255, 255, TAVRO_BOX_LEFT, MessageShown(now));
+    if (messageTaken < 0)
+        messageTaken = 0;
+    DxGMode(0, 0);
+}
+
+static DWORD demoStart;
+
 static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
+            /* A combo's choice, or Enter in the name box: the control's ID in the low word, the
+             * notification in the high word. */
+            if (HIWORD(wParam) == TAVRO_NOTIFY_CHOICE && LOWORD(wParam) == ID_COLOURS) {
+                scheme = CurrentScheme();
+                return 0;
+            }
+            if (HIWORD(wParam) == TAVRO_NOTIFY_ENTER && LOWORD(wParam) == ID_NAME) {
+                printf("demo: name confirmed\n");
+                fflush(stdout);
+                return 0;
+            }
             /* A button click, posted by the library with the button's ID. */
             if (wParam == ID_NEXT_SCENE) {
                 scene = (scene + 1) % 3;
@@ -158,16 +248,34 @@ static LRESULT CALLBACK DemoProc(HWND window, UINT message, WPARAM wParam, LPARA
             }
             return 0;
         case WM_USER:
-            /* After the scene button's click has been handled: the focus to the combo, and Down
-             * twice (the combo shows the next item at once, list open or not). */
-            DxControlSetActiveID(ID_COLOURS);
+            /* After the scene button's click has been handled: Tab three times brings the focus
+             * from nothing past both buttons to the combo, then Down twice (the combo shows the
+             * next item at once, list open or not). */
+            PostMessageA(window, WM_KEYDOWN, VK_TAB, 1);
+            PostMessageA(window, WM_KEYDOWN, VK_TAB, 1);
+            PostMessageA(window, WM_KEYDOWN, VK_TAB, 1);
             PostMessageA(window, WM_KEYDOWN, VK_DOWN, 1);
             PostMessageA(window, WM_KEYDOWN, VK_DOWN, 1);
             return 0;
+        case WM_KEYDOWN:
+            /* Arrows no control took (a button has the focus, or nothing): to the neighbour, as a
+             * gamepad's pad would move. */
+            if (wParam >= VK_LEFT && wParam <= VK_DOWN) {
+                static const int moves[] = {TAVRO_NAV_LEFT, TAVRO_NAV_UP, TAVRO_NAV_RIGHT,
+                                            TAVRO_NAV_DOWN};
+                DxControlNavigate(moves[wParam - VK_LEFT]);
+                return 0;
+            }
+            break;
         case WM_LBUTTONDOWN: {
             POINT pt;
             pt.x = (short)LOWORD(lParam);
             pt.y = (short)HIWORD(lParam);
+            if (pt.x >= MESSAGE_X && pt.x < MESSAGE_X + MESSAGE_W && pt.y >= MESSAGE_Y &&
+                pt.y < MESSAGE_Y + MESSAGE_H) {
+                TurnMessage(GetTickCount() - demoStart);
+                return 0;
+            }
             Report(window, pt);
             return 0;
         }
@@ -370,6 +478,10 @@ int main(int argc, char** argv) {
     /* A name box and an editable combo of cities; the scene reads the name every frame. */
     DxControlCreateEdit(ID_NAME, NEXT_X, EDIT_Y, NAME_W, EDIT_H, 1);
     DxControlCreateEditCombox(ID_CITY, CITY_X, EDIT_Y, CITY_W, EDIT_H, 1, kCities);
+    /* A name of at most eight two-byte characters; the keyboard drives the controls, and the
+     * combo tells its choice. */
+    DxControlSendHandle(ID_NAME, TAVRO_CMD_SET_LIMIT, 16);
+    DxControlSetOptions(TAVRO_OPT_KEYBOARD | TAVRO_OPT_NOTIFY);
     SetTimer(window, TIMER_CLICK, 1000u, NULL);
     SetTimer(window, TIMER_TYPE_NAME, 2000u, NULL);
     if (seconds > 3)
@@ -384,6 +496,8 @@ int main(int argc, char** argv) {
     fflush(stdout);
 
     start = GetTickCount();
+    demoStart = start;
+    DxPrepareMes(kMessage);
     while (running) {
         int r, g, b;
         DWORD now;
@@ -402,11 +516,12 @@ int main(int argc, char** argv) {
             printf("demo: screenshot %s: %d\n", screenshot, DxSaveScreenshot(screenshot));
             shotTaken = 1;
         }
-        FrameColour(now, CurrentScheme(), &r, &g, &b);
+        FrameColour(now, scheme, &r, &g, &b);
         DxStartDraw(r, g, b);
         DrawScene(now);
         DrawLines(now);
         DrawGreeting();
+        DrawMessage(now);
         DxEndDraw();
         Sleep(15);
     }

@@ -1,6 +1,7 @@
 #include "draw/context.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/null_ports.h"
@@ -10,6 +11,25 @@ namespace tavro {
 namespace {
 
 D2DRAW* current_context = nullptr;
+
+// What a loader's failure means to the host, by the HRESULTs Windows and D3DX give.
+const char* LoaderReason(HResult hr) {
+    switch (static_cast<uint32_t>(hr)) {
+        case 0x80070002u:  // ERROR_FILE_NOT_FOUND
+        case 0x80070003u:  // ERROR_PATH_NOT_FOUND
+            return "the file does not exist";
+        case 0x80070005u:  // ERROR_ACCESS_DENIED
+        case 0x80070020u:  // ERROR_SHARING_VIOLATION
+            return "the file cannot be opened";
+        case 0x8007000Eu:  // E_OUTOFMEMORY
+        case 0x8876017Cu:  // D3DERR_OUTOFVIDEOMEMORY
+            return "out of memory";
+        case 0x88760B59u:  // D3DXERR_INVALIDDATA
+            return "not an image that can be read (corrupt, truncated or of an unknown format)";
+        default:
+            return "the image cannot be read or made into a texture";
+    }
+}
 
 // The image type a file name asks for, by its extension; false for one we cannot write.
 bool ImageFormatFor(const char* fileName, uint32_t* format) {
@@ -198,12 +218,58 @@ bool D2DRAW::EndDraw() {
     return true;
 }
 
-int32_t D2DRAW::GLoad(const char* fileName, int32_t slot) {
-    return textures_.LoadFile(*platform_.graphics, fileName, slot);
+bool D2DRAW::GLoad(const char* fileName, int32_t slot) {
+    const LoadOutcome outcome = textures_.LoadFile(*platform_.graphics, fileName, slot);
+    if (outcome.error == LoadError::kNone)
+        return true;
+    char what[300];
+    if (fileName)
+        std::snprintf(what, sizeof what, "\"%.260s\"", fileName);
+    else
+        std::snprintf(what, sizeof what, "a file");
+    ReportLoadFailure(what, "no file name", outcome);
+    return false;
 }
 
-int32_t D2DRAW::GLoadMem(const void* data, uint32_t size, int32_t slot) {
-    return textures_.LoadMemory(*platform_.graphics, data, size, slot);
+bool D2DRAW::GLoadMem(const void* data, uint32_t size, int32_t slot) {
+    const LoadOutcome outcome = textures_.LoadMemory(*platform_.graphics, data, size, slot);
+    if (outcome.error == LoadError::kNone)
+        return true;
+    ReportLoadFailure("the image in memory", "no data", outcome);
+    return false;
+}
+
+// One line a host developer can act on, written without allocating: the load may have failed
+// for want of memory.
+void D2DRAW::ReportLoadFailure(const char* what, const char* noSource, const LoadOutcome& outcome) {
+    char reason[96];
+    switch (outcome.error) {
+        case LoadError::kBadSlot:
+            std::snprintf(reason, sizeof reason, "%d is not a slot number", outcome.slot);
+            break;
+        case LoadError::kNoSource:
+            std::snprintf(reason, sizeof reason, "%s", noSource);
+            break;
+        case LoadError::kNoDevice:
+            std::snprintf(reason, sizeof reason, "no device");
+            break;
+        case LoadError::kNoMemory:
+            std::snprintf(reason, sizeof reason, "no memory for a table of %lld slots",
+                          static_cast<long long>(outcome.slot) + 1);
+            break;
+        default:
+            std::snprintf(reason, sizeof reason, "%s (0x%08X)", LoaderReason(outcome.result),
+                          static_cast<unsigned>(outcome.result));
+            break;
+    }
+    char line[512];
+    if (outcome.error == LoadError::kBadSlot || outcome.slot < 0) {
+        std::snprintf(line, sizeof line, "tavro: cannot load %s: %s\n", what, reason);
+    } else {
+        std::snprintf(line, sizeof line, "tavro: cannot load %s into slot %d: %s\n", what,
+                      outcome.slot, reason);
+    }
+    platform_.debug->Write(line);
 }
 
 bool D2DRAW::RequestScreenshot(const char* fileName) {

@@ -94,8 +94,9 @@ class D2DRAW final : public D3DObj {
     void SetMode(int32_t newBlendMode, int32_t alpha);
 
     // DxGLoad and DxGLoadMem: an image into a texture slot (D3DTEX::LoadFile, LoadMemory).
-    int32_t GLoad(const char* fileName, int32_t slot);
-    int32_t GLoadMem(const void* data, uint32_t size, int32_t slot);
+    // False when nothing was loaded; the debugger is then told what and why.
+    bool GLoad(const char* fileName, int32_t slot);
+    bool GLoadMem(const void* data, uint32_t size, int32_t slot);
 
     // The objects notified at the end of every frame and before a reset. An informed object puts
     // itself on the list when it is made; StopInforming takes one off without deleting it.
@@ -121,11 +122,15 @@ class D2DRAW final : public D3DObj {
     const SpriteBatch& batch() const { return batch_; }
 
     // For the tests and benchmarks: the batch's growth limit (0 removes it), so a failed queueing
-    // can be reached, and dropping the queued quads without drawing them.
+    // can be reached, the slot table's (a table that cannot grow), and dropping the queued quads
+    // without drawing them.
     void LimitBatch(size_t maxQuads) { batch_.SetCapacityLimit(maxQuads); }
+    void LimitSlots(int32_t maxCount) { textures_.LimitCount(maxCount); }
     void DiscardBatch() { batch_.Empty(); }
 
   private:
+    // Writes why a load into a slot failed; `what` names the file or the memory block.
+    void ReportLoadFailure(const char* what, const char* noSource, const LoadOutcome& outcome);
     struct Source {
         float x, y, width, height;
     };

@@ -2,13 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "platform/graphics.h"
 
 namespace tavro {
 
-// One texture with its level-0 size; owns one reference to the texture.
+// One texture with its level-0 size and the size of the image it holds; owns one reference to
+// the texture.
 class TAVROSINGLETEXTURE {
   public:
     TAVROSINGLETEXTURE() = default;
@@ -23,11 +23,31 @@ class TAVROSINGLETEXTURE {
         texture = nullptr;
         width = 0;
         height = 0;
+        imageWidth = 0;
+        imageHeight = 0;
     }
 
     gfx::Texture* texture = nullptr;
-    uint32_t width = 0;
+    uint32_t width = 0;  // the texture's, which copies address
     uint32_t height = 0;
+    uint32_t imageWidth = 0;  // the image's own, at most the texture's
+    uint32_t imageHeight = 0;
+};
+
+// Why a load filled no slot.
+enum class LoadError {
+    kNone,
+    kBadSlot,   // below -1, or past the last slot number the table can count
+    kNoSource,  // a null file name, or null or empty data
+    kNoDevice,
+    kUnreadable,  // the loader refused the image; its result says why
+    kNoMemory,    // the table cannot grow to the slot
+};
+
+struct LoadOutcome {
+    int32_t slot = -1;  // the slot asked for (-1 resolved to the first empty one)
+    LoadError error = LoadError::kNone;
+    HResult result = kOk;  // the loader's, for kUnreadable
 };
 
 class D3DTEX {
@@ -37,25 +57,30 @@ class D3DTEX {
     D3DTEX(const D3DTEX&) = delete;
     D3DTEX& operator=(const D3DTEX&) = delete;
 
-    // Makes slot `index` exist; the table grows to exactly index + 1 slots.
-    void Reserve(int32_t index);
-    // Loads into `slot`, or into the first empty slot for -1; returns the slot used, or -1 when
-    // the slot number is invalid. An image that cannot be loaded leaves the slot (and the
-    // table's size) as it was.
-    int32_t LoadFile(gfx::Graphics& graphics, const char* fileName, int32_t slot);
-    int32_t LoadMemory(gfx::Graphics& graphics, const void* data, uint32_t size, int32_t slot);
+    // Makes slot `index` exist; the table grows to exactly index + 1 slots. False, with the
+    // table as it was, when the memory for it is not there. Never throws.
+    bool Reserve(int32_t index);
+    // Loads into `slot`, or into the first empty slot for -1. An image that cannot be loaded
+    // leaves the slot (and the table's size) as it was.
+    LoadOutcome LoadFile(gfx::Graphics& graphics, const char* fileName, int32_t slot);
+    LoadOutcome LoadMemory(gfx::Graphics& graphics, const void* data, uint32_t size, int32_t slot);
     // The slot, or null for a number outside the table.
     const TAVROSINGLETEXTURE* Slot(int32_t slot) const;
     // Releases every texture and drops the table.
     void ReleaseAll();
+    // Makes the table refuse to grow past maxCount slots, as if the memory for more were not
+    // there (tests reach the out-of-memory answer with it).
+    void LimitCount(int32_t maxCount) { maxCount_ = maxCount; }
 
     int32_t count = 0;
     gfx::Device* device = nullptr;
-    std::unique_ptr<TAVROSINGLETEXTURE[]> slots;
 
   private:
     template <typename Create>
-    int32_t Load(int32_t slot, Create&& create);
+    LoadOutcome Load(int32_t slot, bool hasSource, Create&& create);
+
+    TAVROSINGLETEXTURE* slots_ = nullptr;  // count records, from std::calloc
+    int32_t maxCount_ = INT32_MAX;
 };
 
 }  // namespace tavro

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,6 +72,8 @@ struct Exports : e2e::Frame {
     decltype(&DxControlSendHandle) send = E2E_EXPORT(DxControlSendHandle);
     decltype(&DxControlGetActiveID) activeId = E2E_EXPORT(DxControlGetActiveID);
     decltype(&DxControlSetActiveID) setActiveId = E2E_EXPORT(DxControlSetActiveID);
+    decltype(&DxControlSetOptions) setOptions = E2E_EXPORT(DxControlSetOptions);
+    decltype(&DxControlNavigate) navigate = E2E_EXPORT(DxControlNavigate);
     decltype(&Rect_IsCross) isCross = E2E_EXPORT(Rect_IsCross);
     decltype(&Rect_IsSubSet) isSubSet = E2E_EXPORT(Rect_IsSubSet);
     decltype(&Rect_IsPointInArray) pointInArray = E2E_EXPORT(Rect_IsPointInArray);
@@ -77,11 +81,16 @@ struct Exports : e2e::Frame {
     decltype(&Rect_GetBookPosFromArray) bookPos = E2E_EXPORT(Rect_GetBookPosFromArray);
     decltype(&Rect_MakeFromDot) fromDot = E2E_EXPORT(Rect_MakeFromDot);
     decltype(&Rect_MakeFrom2Dot) from2Dot = E2E_EXPORT(Rect_MakeFrom2Dot);
+    decltype(&DxGGetSize) getSize = E2E_EXPORT(DxGGetSize);
+    decltype(&DxGetVersion) getVersion = E2E_EXPORT(DxGetVersion);
     bool ok() const {
+        if (!getSize || !getVersion)
+            return false;
         return Frame::ok() && fill && copy && rotate && mode && execute && load && loadMem &&
                setCodePage && setFont && releaseFont && plain && center && rotateMes && button &&
-               edit && staticCombo && editCombo && send && activeId && setActiveId && isCross &&
-               isSubSet && pointInArray && isBooked && bookPos && fromDot && from2Dot;
+               edit && staticCombo && editCombo && send && activeId && setActiveId && setOptions &&
+               navigate && isCross && isSubSet && pointInArray && isBooked && bookPos && fromDot &&
+               from2Dot;
     }
 };
 
@@ -112,6 +121,8 @@ constexpr const char* kExportNames[] = {
     "DxControlSendHandle",
     "DxControlGetActiveID",
     "DxControlSetActiveID",
+    "DxControlSetOptions",
+    "DxControlNavigate",
     "Rect_IsCross",
     "Rect_IsSubSet",
     "Rect_IsPointInArray",
@@ -119,12 +130,21 @@ constexpr const char* kExportNames[] = {
     "Rect_GetBookPosFromArray",
     "Rect_MakeFromDot",
     "Rect_MakeFrom2Dot",
+    "DxAddFontFile",
+    "DxAddFontMem",
+    "DxGGetSize",
+    "DxGetVersion",
+    "DxSetMesOutline",
+    "DxSetMesShadow",
+    "DxMeasureMes",
+    "DxBoxMes",
+    "DxPrepareMes",
 };
 
 // How many null-context messages an export writes without a context.
 int NullMessagesOf(const std::string& fn) {
     if (fn == "DxInit" || fn == "DxCoda" || fn == "DxSetTextCodePage" ||
-        fn.compare(0, 5, "Rect_") == 0)
+        fn.compare(0, 5, "Rect_") == 0 || fn == "DxGetVersion")
         return 0;
     return fn == "DxChangeWindow" ? 2 : 1;
 }
@@ -332,6 +352,111 @@ void CodaRows(Table& t, Exports& x, e2e::TestWindow& w) {
     });
 }
 
+// ---- keyboard and gamepad navigation, notifications, the length limit ------------------------
+
+// The options and navigation without a context, or on one whose set-up failed: TAVRO_E_FAIL.
+void NavigationNoContextRows(Table& t, Exports& x, const std::string& when) {
+    t.Row("DxControlSetOptions", when, kFail, [&] { return x.setOptions(TAVRO_OPT_KEYBOARD); });
+    t.Row("DxControlNavigate", when, kFail, [&] { return x.navigate(TAVRO_NAV_NEXT); });
+}
+
+// Unknown options and actions, navigation among controls at the ends of the int range, keys
+// with every option on, and the length limit's bad values. The controls are destroyed and the
+// options cleared before the normal frame.
+void NavigationRows(Table& t, Exports& x, e2e::TestWindow& w) {
+    for (int flags : {-1, 4, INT_MIN, INT_MAX})
+        t.Row("DxControlSetOptions", "unknown bits " + std::to_string(flags), kFail,
+              [&] { return x.setOptions(flags); });
+    t.Row("DxControlSetOptions", "every option", 0,
+          [&] { return x.setOptions(TAVRO_OPT_KEYBOARD | TAVRO_OPT_NOTIFY); });
+    for (int action : {0, 9, -1, INT_MIN, INT_MAX})
+        t.Row("DxControlNavigate", "action " + std::to_string(action), kFail,
+              [&] { return x.navigate(action); });
+    // Only the normal frame's button is left: every move stays on it or leaves nothing focused.
+    for (int action = TAVRO_NAV_NEXT; action <= TAVRO_NAV_CANCEL; ++action)
+        t.Row("DxControlNavigate", "action " + std::to_string(action) + " with one button", 0, [&] {
+            const int id = x.navigate(action);
+            return id == kButtonId || id == 0 ? 0 : id;
+        });
+
+    const int ids[] = {8001, 8002, 8003, 8004, 8005, 8006};
+    x.button(ids[0], INT_MAX, INT_MAX, INT_MAX, INT_MAX, 1, "x");
+    x.edit(ids[1], INT_MIN, INT_MIN, INT_MAX, INT_MAX, 1);
+    x.staticCombo(ids[2], 500, 500, INT_MIN, INT_MIN, 1, "a\nb");
+    x.editCombo(ids[3], INT_MIN, INT_MAX, 0, 0, 1, "a\nb");
+    x.button(ids[4], 500, 500, 0, 0, 1, "zero");
+    x.button(ids[5], 600, 600, 40, 20, 0, "hidden");
+    auto known = [&](int id) {
+        for (int i : ids)
+            if (i == id)
+                return id != ids[5];  // the hidden button never takes the focus
+        return id == 0 || id == kButtonId;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int action = TAVRO_NAV_NEXT; action <= TAVRO_NAV_CANCEL; ++action)
+            t.Row("DxControlNavigate",
+                  "action " + std::to_string(action) + " among controls at the int range's ends", 0,
+                  [&] { return known(x.navigate(action)) ? 0 : 1; });
+    }
+    t.Step("keys with every option among the odd controls");
+    const struct {
+        UINT message;
+        WPARAM key;
+    } keys[] = {{WM_KEYDOWN, VK_TAB},     {WM_CHAR, '\t'},         {WM_KEYDOWN, VK_F4},
+                {WM_SYSKEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, '\r'},
+                {WM_KEYDOWN, VK_SPACE},   {WM_CHAR, ' '},          {WM_KEYDOWN, VK_ESCAPE},
+                {WM_CHAR, 0x82},          {WM_CHAR, 'a'},          {WM_KEYUP, VK_TAB}};
+    for (int round = 0; round < 8; ++round) {
+        for (const auto& k : keys)
+            SendMessageA(w.hwnd(), k.message, k.key, k.message == WM_SYSKEYDOWN ? 1 << 29 : 1);
+    }
+    w.Pump();
+    t.Row("DxEndDraw", "a frame after navigation among the odd controls", 0, [&] {
+        x.start(0, 0, 0);
+        return x.end();
+    });
+
+    // The limit: negative values refused, any other kept; a button and a static combo do not
+    // know it.
+    const intptr_t kHuge = static_cast<intptr_t>(~static_cast<uintptr_t>(0) >> 1);
+    const struct {
+        const char* what;
+        int id;
+        intptr_t value;
+        int want;
+    } limits[] = {
+        {"edit: limit -1", ids[1], -1, kSendFailed},
+        {"edit: limit INT_MIN", ids[1], INT_MIN, kSendFailed},
+        {"edit: limit of the largest intptr_t", ids[1], kHuge, kSendOk},
+        {"edit: limit 0", ids[1], 0, kSendOk},
+        {"editable combo: limit -1", ids[3], -1, kSendFailed},
+        {"static combo: a limit", ids[2], 4, kUnsupported},
+        {"button: a limit", ids[0], 4, kUnsupported},
+        {"an unknown ID: a limit", 123456, 4, kNoControl},
+    };
+    for (const auto& l : limits)
+        t.Row("DxControlSendHandle", l.what, l.want,
+              [&] { return x.send(l.id, TAVRO_CMD_SET_LIMIT, l.value); });
+    const std::string longMixed = LongMixed();
+    t.Row("DxControlSendHandle", "edit: a text of 100,000 bytes under a limit of 3", 0, [&] {
+        x.send(ids[1], TAVRO_CMD_SET_LIMIT, 3);
+        x.send(ids[1], TAVRO_CMD_SET_TEXT, reinterpret_cast<intptr_t>(longMixed.c_str()));
+        const int length = x.send(ids[1], TAVRO_CMD_GET_TEXT_LENGTH, 0);
+        return length >= 0 && length <= 3 ? 0 : 1;
+    });
+
+    x.setActiveId(ids[4]);
+    for (int id : ids) {
+        while (x.send(id, TAVRO_CMD_DESTROY, 0) == 0) {
+        }
+    }
+    t.Row("DxControlNavigate", "after the focused control was destroyed", kButtonId,
+          [&] { return x.activeId() == 0 ? x.navigate(TAVRO_NAV_NEXT) : -1; });
+    t.Row("DxControlSetOptions", "none again", TAVRO_OPT_KEYBOARD | TAVRO_OPT_NOTIFY,
+          [&] { return x.setOptions(0); });
+    w.Pump();
+}
+
 // Every Dx export with no context (before DxInit, after DxCoda): the null-context convention.
 void NoContextRows(Table& t, Exports& x, const std::vector<uint8_t>& image, const char* when) {
     const std::string w = std::string(" ") + when;
@@ -373,6 +498,7 @@ void NoContextRows(Table& t, Exports& x, const std::vector<uint8_t>& image, cons
           [&] { return x.send(1, TAVRO_CMD_SET_TEXT, reinterpret_cast<intptr_t>("x")); });
     t.Row("DxControlGetActiveID", "no context" + w, 0, [&] { return x.activeId(); });
     t.Row("DxControlSetActiveID", "no context" + w, 0, [&] { return x.setActiveId(1); });
+    NavigationNoContextRows(t, x, "no context" + w);
     t.SetNoContext(false);
 }
 
@@ -453,6 +579,7 @@ void FailedSetUpRows(Table& t, Exports& x, e2e::TestWindow& w, const char* size,
           [&] { return x.send(1, TAVRO_CMD_GET_TEXT_LENGTH, 0); });
     t.Row("DxControlGetActiveID", "no device" + s, 0, [&] { return x.activeId(); });
     t.Row("DxControlSetActiveID", "no device" + s, 0, [&] { return x.setActiveId(1); });
+    NavigationNoContextRows(t, x, "no device" + s);
     t.Row("DxCoda", "ends a failed set-up at " + std::string(size), 0, [&] { return x.coda(), 0; });
 }
 
@@ -695,7 +822,7 @@ void SpriteRows(Table& t, Exports& x, const std::vector<uint8_t>& image) {
     };
     for (const auto& f : files) {
         const int slot = slotFor(f.what, f.slot);
-        t.Row("DxGLoad", f.what, 0, [&] { return x.load(f.name, slot); });
+        t.Row("DxGLoad", f.what, kFail, [&] { return x.load(f.name, slot); });
     }
     DeleteFileA(garbageFile.c_str());
     DeleteFileA(cutFile.c_str());
@@ -730,15 +857,18 @@ void SpriteRows(Table& t, Exports& x, const std::vector<uint8_t>& image) {
     };
     for (const auto& b : blocks) {
         const int slot = slotFor(b.what, b.slot);
-        t.Row("DxGLoadMem", b.what, 0, [&] {
+        t.Row("DxGLoadMem", b.what, kFail, [&] {
             return x.loadMem(b.bytes.data(), static_cast<unsigned>(b.bytes.size()), slot);
         });
     }
     int slot = slotFor("null data, size 100", kOwnSlot);
-    t.Row("DxGLoadMem", "null data, size 100", 0, [&] { return x.loadMem(nullptr, 100, slot); });
+    t.Row("DxGLoadMem", "null data, size 100", kFail,
+          [&] { return x.loadMem(nullptr, 100, slot); });
     slot = slotFor("size 0, data given", kOwnSlot);
-    t.Row("DxGLoadMem", "size 0, data given", 0, [&] { return x.loadMem(bmp.data(), 0, slot); });
-    t.Row("DxGLoadMem", "null data, size 0, slot -1", 0, [&] { return x.loadMem(nullptr, 0, -1); });
+    t.Row("DxGLoadMem", "size 0, data given", kFail,
+          [&] { return x.loadMem(bmp.data(), 0, slot); });
+    t.Row("DxGLoadMem", "null data, size 0, slot -1", kFail,
+          [&] { return x.loadMem(nullptr, 0, -1); });
 
     // A slot loaded again while a copy of it is queued: the copy draws the image it was queued
     // with, whatever became of the slot.
@@ -1029,7 +1159,7 @@ void ControlRows(Table& t, Exports& x, e2e::TestWindow& w) {
         {"button: a caption of 100,000 bytes", kButton, TAVRO_CMD_SET_TEXT, longText, kSendOk},
         {"edit: a null text", kEdit, TAVRO_CMD_SET_TEXT, 0, kSendFailed},
         {"edit: the text into null", kEdit, TAVRO_CMD_GET_TEXT, 0, kSendFailed},
-        {"edit: code 6", kEdit, 6, 0, kUnsupported},
+        {"edit: code 7", kEdit, 7, 0, kUnsupported},
         {"edit: code -1", kEdit, -1, 0, kUnsupported},
         {"static combo: a null text", kStatic, TAVRO_CMD_SET_TEXT, 0, kSendFailed},
         {"static combo: the text into null", kStatic, TAVRO_CMD_GET_TEXT, 0, kSendFailed},
@@ -1297,12 +1427,317 @@ void HostEndsInItsProcedureRows(Table& t, Exports& x) {
     }
 }
 
+// The private-font exports: without a context (null-context message), then on a live one with
+// paths and blocks that are no font, cut short or claim what they do not hold, and the test font
+// itself (also from memory with a size far past its end).
+void PrivateFontRows(Table& t, bool live) {
+    const auto addFile = E2E_EXPORT(DxAddFontFile);
+    const auto addMem = E2E_EXPORT(DxAddFontMem);
+    if (!addFile || !addMem)
+        return;
+    std::ifstream in(e2e::TestFontPath(), std::ios::binary);
+    const std::vector<uint8_t> font{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+    const unsigned size = static_cast<unsigned>(font.size());
+    if (!live) {
+        t.SetNoContext(true);
+        t.Row("DxAddFontFile", "no context", kFail,
+              [&] { return addFile(e2e::TestFontPath().c_str()); });
+        t.Row("DxAddFontMem", "no context", kFail, [&] { return addMem(font.data(), size); });
+        t.SetNoContext(false);
+        return;
+    }
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string missing = e2e::TempPath("hostile_missing", "ttf");
+    const std::string longName = std::string(kLong, 'f') + ".ttf";
+    const std::string garbage = e2e::TempPath("hostile_garbage", "ttf");
+    e2e::WriteBytes(garbage, RandomBytes(3000));
+    const std::string half = e2e::TempPath("hostile_half", "ttf");
+    e2e::WriteBytes(half, Cut(font, font.size() / 2));
+    const struct {
+        const char* what;
+        const char* path;
+    } files[] = {
+        {"null", nullptr},
+        {"empty", ""},
+        {"a missing file", missing.c_str()},
+        {"a directory", temp},
+        {"a name of 100,000 bytes", longName.c_str()},
+        {"a name ending in a lead byte", kEndsInLead},
+        {"random bytes", garbage.c_str()},
+        {"the font cut in half", half.c_str()},
+    };
+    for (const auto& f : files)
+        t.Row("DxAddFontFile", f.what, kFail, [&] { return addFile(f.path); });
+    DeleteFileA(garbage.c_str());
+    DeleteFileA(half.c_str());
+    int fonts = 0;
+    t.Row("DxAddFontFile", "the test font", 1,
+          [&] { return (fonts = addFile(e2e::TestFontPath().c_str())) >= 1; });
+    t.Row("DxAddFontFile", "the test font again", 1,
+          [&] { return addFile(e2e::TestFontPath().c_str()) == fonts; });
+
+    std::vector<uint8_t> manyFonts = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    manyFonts.resize(64);
+    std::vector<uint8_t> manyTables = Cut(font, 64);
+    manyTables[4] = manyTables[5] = 0xFF;
+    const std::vector<uint8_t> random = RandomBytes(4096);
+    const struct {
+        const char* what;
+        const void* data;
+        unsigned size;
+    } blocks[] = {
+        {"null data, size 100", nullptr, 100},
+        {"null data, size 0", nullptr, 0},
+        {"size 0", font.data(), 0},
+        {"1 byte", font.data(), 1},
+        {"4096 random bytes", random.data(), 4096},
+        {"the font cut in half", font.data(), size / 2},
+        {"the font cut by one byte", font.data(), size - 1},
+        {"a collection claiming 2^32 - 1 fonts", manyFonts.data(), 64},
+        {"a font claiming 65535 tables", manyTables.data(), 64},
+    };
+    for (const auto& b : blocks)
+        t.Row("DxAddFontMem", b.what, kFail, [&] { return addMem(b.data, b.size); });
+    t.Row("DxAddFontMem", "the test font", 1, [&] { return addMem(font.data(), size) == fonts; });
+    t.Row("DxAddFontMem", "the test font, size UINT_MAX", 1,
+          [&] { return addMem(font.data(), UINT_MAX) == fonts; });
+}
+
+// The image size and the version, with or without a context: slots no table has, null pointers
+// (allowed), the version needing no context.
+void SizeAndVersionRows(Table& t, Exports& x, bool live, const char* when) {
+    const std::string w = std::string(" ") + when;
+    t.SetNoContext(!live);
+    int width = 0, height = 0;
+    const struct {
+        const char* what;
+        int slot;
+        bool sizes;
+        int want;
+    } sizes[] = {
+        {"slot 0 (filled)", 0, true, live ? 0 : kFail},
+        {"slot 0, null pointers", 0, false, live ? 0 : kFail},
+        {"slot -1", -1, true, kFail},
+        {"slot INT_MIN", INT_MIN, true, kFail},
+        {"slot INT_MAX", INT_MAX, true, kFail},
+        {"slot 100,000, null pointers", 100000, false, kFail},
+    };
+    for (const auto& r : sizes) {
+        t.Row("DxGGetSize", r.what + w, r.want, [&] {
+            return r.sizes ? x.getSize(r.slot, &width, &height)
+                           : x.getSize(r.slot, nullptr, nullptr);
+        });
+    }
+    t.Row("DxGetVersion", "the version" + w, TAVRO_VERSION, [&] { return x.getVersion(); });
+    t.SetNoContext(false);
+}
+
+// ---- text styles -----------------------------------------------------------------------------
+
+// The two style exports: without a context (the null-context message, TAVRO_E_FAIL), and on a
+// live one with widths and offsets out of range (TAVRO_E_FAIL), colours of any int, then the
+// hostile lines drawn with both styles on at their widest. The rows end with both off.
+void StyleRows(Table& t, Exports& x, bool live) {
+    const auto outline = E2E_EXPORT(DxSetMesOutline);
+    const auto shadow = E2E_EXPORT(DxSetMesShadow);
+    if (!outline || !shadow) {
+        t.Check("the style exports are found", false);
+        return;
+    }
+    if (!live) {
+        t.SetNoContext(true);
+        t.Row("DxSetMesOutline", "no context", kFail, [&] { return outline(2, 0, 0, 0, 255); });
+        t.Row("DxSetMesShadow", "no context", kFail, [&] { return shadow(2, 2, 0, 0, 0, 255); });
+        t.SetNoContext(false);
+        return;
+    }
+    const int widths[] = {-1, 5, INT_MIN, INT_MAX};
+    for (int w : widths) {
+        t.Row("DxSetMesOutline", "width " + std::to_string(w), kFail,
+              [&] { return outline(w, 0, 0, 0, 255); });
+    }
+    const int offsets[][2] = {{9, 0}, {0, -9}, {INT_MIN, 0}, {0, INT_MAX}, {INT_MAX, INT_MIN}};
+    for (const auto& o : offsets) {
+        t.Row("DxSetMesShadow", "offset " + std::to_string(o[0]) + "," + std::to_string(o[1]),
+              kFail, [&] { return shadow(o[0], o[1], 0, 0, 0, 255); });
+    }
+    t.Row("DxSetMesOutline", "width 4, colours past the byte", 0,
+          [&] { return outline(4, INT_MIN, INT_MAX, -1, 0x1FF); });
+    t.Row("DxSetMesShadow", "offset -8,8, colours past the byte", 0,
+          [&] { return shadow(-8, 8, INT_MIN, INT_MAX, -1, 0x1FF); });
+    const std::string longMixed = LongMixed();
+    const struct {
+        const char* what;
+        const char* text;
+        int x, y, size;
+        float z, angle;
+    } lines[] = {
+        {"styled, null", nullptr, 10, 10, 16, 0.5f, 0.5f},
+        {"styled, 100,000 bytes of every value", longMixed.c_str(), 10, 10, 16, 0.5f, 0.5f},
+        {"styled, ending in a lead byte", kEndsInLead, 10, 10, 16, 0.5f, 0.0f},
+        {"styled, INT_MIN place", "Ag", INT_MIN, INT_MIN, 16, 0.5f, 0.5f},
+        {"styled, INT_MAX place and size", "Ag", INT_MAX, INT_MAX, INT_MAX, 0.5f, 0.5f},
+        {"styled, angle NaN, z NaN", "Ag", 300, 300, 16, kNaN, kNaN},
+        {"styled, angle +infinity", "Ag", 300, 300, 16, 0.5f, kInf},
+    };
+    x.start(0, 0, 0);
+    for (const auto& l : lines) {
+        t.Row("DxPlainMes", l.what, 0,
+              [&] { return x.plain(l.text, l.x, l.y, l.z, 255, 255, 255, 255); });
+        t.Row("DxCenterMes", l.what, 0,
+              [&] { return x.center(l.text, l.x, l.y, l.z, 255, 255, 255, 255); });
+        t.Row("DxRotateMes", l.what, 0, [&] {
+            return x.rotateMes(l.text, l.x, l.y, l.z, l.size, l.angle, 255, 255, 255, 255);
+        });
+    }
+    x.end();
+    t.Row("DxSetMesOutline", "off", 0, [&] { return outline(0, 0, 0, 0, 0); });
+    t.Row("DxSetMesShadow", "off (alpha 0)", 0, [&] { return shadow(0, 0, 0, 0, 0, 0); });
+}
+
+// ---- text layout ------------------------------------------------------------------------------
+
+struct LayoutExports {
+    decltype(&DxMeasureMes) measure = E2E_EXPORT(DxMeasureMes);
+    decltype(&DxBoxMes) box = E2E_EXPORT(DxBoxMes);
+    decltype(&DxPrepareMes) prepare = E2E_EXPORT(DxPrepareMes);
+    bool ok() const { return measure && box && prepare; }
+};
+
+void LayoutNoContextRows(Table& t, LayoutExports& l, const char* when) {
+    const std::string w = std::string("no context ") + when;
+    t.SetNoContext(true);
+    int width = 7;
+    t.Row("DxMeasureMes", w + ", nothing written", kFail, [&] {
+        return l.measure("text", 0, 0, &width, nullptr) == kFail && width == 7 ? kFail : 0;
+    });
+    t.Row("DxBoxMes", w, kFail,
+          [&] { return l.box("text", 0, 0, 100, 100, 0, 0.5f, 255, 255, 255, 255, 0, -1); });
+    t.Row("DxPrepareMes", w, kFail, [&] { return l.prepare("text"); });
+    t.SetNoContext(false);
+}
+
+// A context whose set-up failed: measuring needs a font but no device, drawing and preparing
+// fail.
+void LayoutFailedSetUpRows(Table& t, LayoutExports& l, Exports& x, e2e::TestWindow& w) {
+    const std::string s = " after a failed set-up";
+    x.init(w.hwnd(), INT_MAX, INT_MAX, 0);
+    t.Row("DxMeasureMes", "no font" + s, kFail,
+          [&] { return l.measure("text", 0, 0, nullptr, nullptr); });
+    t.Row("DxBoxMes", "no font" + s, kFail,
+          [&] { return l.box("text", 0, 0, 100, 100, 0, 0.5f, 255, 255, 255, 255, 0, -1); });
+    t.Row("DxPrepareMes", "no font" + s, kFail, [&] { return l.prepare("text"); });
+    x.setFont("IPAGothic", 16, 0);
+    t.Row("DxMeasureMes", "no device" + s, 1,
+          [&] { return l.measure("text", 0, 0, nullptr, nullptr); });
+    t.Row("DxBoxMes", "no device" + s, kFail,
+          [&] { return l.box("text", 0, 0, 100, 100, 0, 0.5f, 255, 255, 255, 255, 0, -1); });
+    t.Row("DxPrepareMes", "no device" + s, kFail, [&] { return l.prepare("text"); });
+    x.coda();
+}
+
+// With a font current and a frame open: odd texts, sizes, gaps, flags and reveals.
+void LayoutRows(Table& t, LayoutExports& l, Exports& x) {
+    constexpr long long kSome = LLONG_MIN;
+    const std::string longAscii = LongAscii(), longMixed = LongMixed(), longItems = LongItems();
+    x.setFont("IPAGothic", 16, 0);
+    const struct {
+        const char* what;
+        const char* text;
+        int wrap, gap;
+        long long lines;  // kSome: at least one
+    } measures[] = {
+        {"null", nullptr, 0, 0, 0},
+        {"empty", "", 100, 0, 0},
+        {"a lone lead byte", "\x82", 100, 0, 1},
+        {"ending in a lead byte", kEndsInLead, 1, 0, kSome},
+        {"100,000 ASCII bytes, width 1", longAscii.c_str(), 1, 0, static_cast<long long>(kLong)},
+        {"100,000 bytes of every value, gap INT_MAX", longMixed.c_str(), 37, INT_MAX, kSome},
+        {"100,000 bytes of line breaks, gap INT_MIN", longItems.c_str(), INT_MAX, INT_MIN, kSome},
+        {"width INT_MAX", longMixed.c_str(), INT_MAX, 0, 1},
+        {"width -1", "text", -1, 0, kFail},
+        {"width INT_MIN", "text", INT_MIN, 0, kFail},
+    };
+    for (const auto& m : measures) {
+        t.Row("DxMeasureMes", m.what, m.lines == kSome ? 1 : m.lines, [&] {
+            int width = -1, height = -1;
+            const int lines = l.measure(m.text, m.wrap, m.gap, &width, &height);
+            if (m.lines == kSome)
+                return lines > 0 && width >= 0 && height >= 0 ? 1 : 0;
+            return lines;
+        });
+    }
+    t.Row("DxMeasureMes", "null outputs", 1,
+          [&] { return l.measure("text", 0, 0, nullptr, nullptr); });
+
+    const int longLength = static_cast<int>(kLong);
+    const struct {
+        const char* what;
+        const char* text;
+        int left, top, width, height, gap;
+        float z;
+        int flags, shown;
+        long long want;  // kSome: within the text, more than nothing
+    } boxes[] = {
+        {"null", nullptr, 10, 10, 200, 200, 0, 0.5f, 0, -1, 0},
+        {"empty", "", 10, 10, 200, 200, 0, 0.5f, 0, -1, 0},
+        {"a lone lead byte", "\x82", 10, 10, 200, 200, 0, 0.5f, 0, -1, 1},
+        {"zero width", "text", 10, 10, 0, 200, 0, 0.5f, 0, -1, 0},
+        {"zero height", "text", 10, 10, 200, 0, 0, 0.5f, 0, -1, 0},
+        {"INT_MIN size", "text", 10, 10, INT_MIN, INT_MIN, 0, 0.5f, 0, -1, 0},
+        {"a box lower than a line", "text", 10, 10, 200, 3, 0, 0.5f, 0, -1, 0},
+        {"100,000 bytes of every value", longMixed.c_str(), 10, 10, 1000, 700, 0, 0.5f, 0, -1,
+         kSome},
+        {"100,000 bytes, INT_MAX box at INT_MIN", longMixed.c_str(), INT_MIN, INT_MIN, INT_MAX,
+         INT_MAX, 0, 0.5f, TAVRO_BOX_RIGHT, -1, longLength},
+        {"100,000 line breaks, gap INT_MIN", longItems.c_str(), 10, 10, 300, 300, INT_MIN, 0.5f,
+         TAVRO_BOX_CENTER, -1, longLength},
+        {"gap INT_MAX", "ab\ncd", 10, 10, 300, 300, INT_MAX, 0.5f, 0, -1, 3},
+        {"INT_MAX place", "text", INT_MAX, INT_MAX, 200, 200, 0, 0.5f, TAVRO_BOX_CENTER, -1, 4},
+        {"shown INT_MIN", "text", 10, 10, 200, 200, 0, 0.5f, 0, INT_MIN, 4},
+        {"shown INT_MAX", "text", 10, 10, 200, 200, 0, 0.5f, 0, INT_MAX, 4},
+        {"z NaN", "text", 10, 10, 200, 200, 0, kNaN, 0, -1, 4},
+        {"no kinsoku, width 1", "\x81\x75\x82\xa0\x81\x42", 10, 10, 1, 700, 0, 0.5f,
+         TAVRO_BOX_NO_KINSOKU, -1, 6},
+        {"flags 3", "text", 10, 10, 200, 200, 0, 0.5f, 3, -1, kFail},
+        {"flags 0x20", "text", 10, 10, 200, 200, 0, 0.5f, 0x20, -1, kFail},
+        {"flags -1", "text", 10, 10, 200, 200, 0, 0.5f, -1, -1, kFail},
+    };
+    x.start(0, 0, 0);
+    for (const auto& b : boxes) {
+        t.Row("DxBoxMes", b.what, b.want == kSome ? 1 : b.want, [&] {
+            const int taken = l.box(b.text, b.left, b.top, b.width, b.height, b.gap, b.z, INT_MIN,
+                                    INT_MAX, -1, 0x1FF, b.flags, b.shown);
+            if (b.want == kSome)
+                return taken > 0 && taken <= longLength ? 1 : 0;
+            return taken;
+        });
+        x.execute();
+    }
+    x.end();
+
+    const struct {
+        const char* what;
+        const char* text;
+    } prepares[] = {
+        {"null", nullptr},
+        {"empty", ""},
+        {"a lone lead byte", "\x82"},
+        {"100,000 bytes of every value", longMixed.c_str()},
+    };
+    for (const auto& p : prepares)
+        t.Row("DxPrepareMes", p.what, 0, [&] { return l.prepare(p.text); });
+}
+
 // ---- UTF-8 ------------------------------------------------------------------------------------
 
 // With UTF-8 chosen, malformed strings at every export that takes one: each malformed run is one
 // character, nothing is read past the NUL, an edit box keeps every byte. A context of its own,
 // made and ended between the other rows' contexts, so they keep reading the system's page.
-void Utf8Rows(Table& t, Exports& x, e2e::TestWindow& w, const std::vector<uint8_t>& image) {
+void Utf8Rows(Table& t, Exports& x, LayoutExports& l, e2e::TestWindow& w,
+              const std::vector<uint8_t>& image) {
     t.Row("DxSetTextCodePage", "UTF-8 for the malformed strings", 0,
           [&] { return x.setCodePage(65001); });
     ReadyScene(x, w, image);
@@ -1339,6 +1774,15 @@ void Utf8Rows(Table& t, Exports& x, e2e::TestWindow& w, const std::vector<uint8_
               [&] { return Handle(x.staticCombo(id++, 200, 600, 100, 20, 1, s)); });
         t.Row("DxControlCreateEditCombox", c.what, 1,
               [&] { return Handle(x.editCombo(id++, 400, 600, 100, 20, 1, s)); });
+        t.Row("DxMeasureMes", c.what + std::string(", wrapped"), 1, [&] {
+            int width = 0, height = 0;
+            return l.measure(s, 40, 0, &width, &height) >= 1 && width >= 0 && height > 0;
+        });
+        t.Row("DxBoxMes", c.what + std::string(", shown 1"), 1, [&] {
+            const int n = l.box(s, 10, 10, 40, 400, 0, 0.5f, 255, 255, 255, 255, 0, 1);
+            return n > 0 && static_cast<size_t>(n) <= c.s.size();
+        });
+        t.Row("DxPrepareMes", c.what, 0, [&] { return l.prepare(s); });
         // Set and read back: every byte kept.
         const int edit = id++;
         x.edit(edit, 600, 600, 100, 24, 1);
@@ -1356,28 +1800,42 @@ void Utf8Rows(Table& t, Exports& x, e2e::TestWindow& w, const std::vector<uint8_
 
 E2E_CHILD(HostileCalls) {
     Exports x;
-    if (!x.ok())
+    LayoutExports layout;
+    if (!x.ok() || !layout.ok())
         return 2;
     Table t;
     e2e::TestWindow w(kWidth, kHeight);
     const std::vector<uint8_t> image = e2e::EncodeBmp(Solid(8, 0xFF000000u | kImageRgb));
 
     NoContextRows(t, x, image, "before DxInit");
+    PrivateFontRows(t, false);
+    SizeAndVersionRows(t, x, false, "before DxInit");
+    StyleRows(t, x, false);
+    LayoutNoContextRows(t, layout, "before DxInit");
     CodePageRows(t, x, false);
     SetUpRows(t, x, w);
+    LayoutFailedSetUpRows(t, layout, x, w);
 
     D2DRAW* context = ReadyScene(x, w, image);
     CodePageRows(t, x, true);
     FrameRows(t, x, w, context);
     SpriteRows(t, x, image);
     TextRows(t, x);
+    PrivateFontRows(t, true);
+    StyleRows(t, x, true);
+    LayoutRows(t, layout, x);
     ControlRows(t, x, w);
+    NavigationRows(t, x, w);
     RectRows(t, x);
+    SizeAndVersionRows(t, x, true, "on a context");
     NormalFrameAndClick(t, x, w, "after the bad calls");
     CodaRows(t, x, w);
 
     NoContextRows(t, x, image, "after DxCoda");
-    Utf8Rows(t, x, w, image);
+    PrivateFontRows(t, false);
+    StyleRows(t, x, false);
+    LayoutNoContextRows(t, layout, "after DxCoda");
+    Utf8Rows(t, x, layout, w, image);
     DestroyedWindowRows(t, x, image);
     HostEndsInItsProcedureRows(t, x);
     ReadyScene(x, w, image);

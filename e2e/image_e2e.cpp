@@ -344,9 +344,13 @@ E2E_TEST(ABadImageLeavesTheSlotAsItWas) {
     for (size_t i = 0; i < count; ++i) {
         const int slot = static_cast<int>(i);
         scene.s.loadMem(good.data(), static_cast<unsigned>(good.size()), slot);
-        E2E_CHECK_EQ(
-            scene.s.loadMem(bad[i].file.data(), static_cast<unsigned>(bad[i].file.size()), slot),
-            0);
+        // D3DX reads a DDS whatever its header's own size says, and that image is the good one.
+        const bool readByD3dx = bad[i].file == badDdsHeader && e2e::D3dxExpected();
+        const int loaded =
+            scene.s.loadMem(bad[i].file.data(), static_cast<unsigned>(bad[i].file.size()), slot);
+        E2E_CHECK_EQ(loaded, readByD3dx ? 0 : TAVRO_E_FAIL);
+        if (loaded != (readByD3dx ? 0 : TAVRO_E_FAIL))
+            std::printf("  loaded: %s\n", bad[i].name);
     }
     scene.s.mode(0, 0);
     const e2e::Image frame = scene.f.Capture(0, 0, 0, [&] {

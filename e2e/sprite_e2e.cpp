@@ -108,7 +108,7 @@ E2E_TEST(ImagesFromMemoryAreCopiedTexelForTexel) {
     E2E_CHECK_EQ(image.At(99, 100) & 0xFFFFFF, 0);
     E2E_CHECK_EQ(image.At(104, 103) & 0xFFFFFF, 0);
     // A block that is no image leaves the slot empty: the copy is a plain white rectangle.
-    E2E_CHECK_EQ(s.loadMem("not an image", 12, 2), 0);
+    E2E_CHECK_EQ(s.loadMem("not an image", 12, 2), TAVRO_E_FAIL);
     const e2e::Image plain = f.Capture(0, 0, 0, [&] { s.copy(50, 50, 0.5f, 2, 0, 0, 4, 4); });
     E2E_CHECK_EQ(e2e::CountOf(plain, 0xFFFFFF), 16);
 }

@@ -94,6 +94,13 @@ std::string TempPath(const char* stem, const char* extension) {
     return path;
 }
 
+std::string TestFontPath() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string self(path, n < MAX_PATH ? n : 0);
+    return self.substr(0, self.find_last_of("\\/") + 1) + "tavro_test.ttf";
+}
+
 ChildRegistrar::ChildRegistrar(const char* name, ChildBody body) {
     Children()[name] = body;
 }
@@ -103,7 +110,8 @@ ChildBody FindChild(const char* name) {
     return it == Children().end() ? nullptr : it->second;
 }
 
-std::vector<std::string> DebugStringsOfChild(const char* name, DWORD* exitCode) {
+std::vector<std::string> DebugStringsOfChild(const char* name, DWORD* exitCode,
+                                             std::vector<DWORD>* exceptions) {
     std::vector<std::string> strings;
     *exitCode = 0xFFFFFFFFu;
     char self[MAX_PATH];
@@ -137,6 +145,8 @@ std::vector<std::string> DebugStringsOfChild(const char* name, DWORD* exitCode) 
                 // Only the loader's first breakpoint is ours to swallow.
                 if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
                     status = DBG_EXCEPTION_NOT_HANDLED;
+                    if (exceptions)
+                        exceptions->push_back(event.u.Exception.ExceptionRecord.ExceptionCode);
                 }
                 break;
             case CREATE_PROCESS_DEBUG_EVENT:

@@ -48,9 +48,15 @@ class TestWindow {
 // A path in the temporary directory, unique per call.
 std::string TempPath(const char* stem, const char* extension);
 
+// The test font the build writes beside this program (tools/make_test_font.py): face TavroTest.
+std::string TestFontPath();
+
 // Runs this host again as a debuggee with "--child NAME" and returns the debug strings it
-// wrote; the child's body is the registered child procedure of that name.
-std::vector<std::string> DebugStringsOfChild(const char* name, DWORD* exitCode);
+// wrote; the child's body is the registered child procedure of that name. `exceptions` (may be
+// null) receives the code of every exception the debugger was told of, the loader's first
+// breakpoint aside, caught or not.
+std::vector<std::string> DebugStringsOfChild(const char* name, DWORD* exitCode,
+                                             std::vector<DWORD>* exceptions = nullptr);
 
 using ChildBody = int (*)();
 struct ChildRegistrar {

@@ -94,6 +94,7 @@ int32_t CTavroPlainEditControl::CaretX() const {
 
 void CTavroPlainEditControl::SetEditText(const char* text) {
     buffer.SetText(text);  // the old text stays if this fails
+    CutToLimit();
     firstVisible = 0;
     anchor = 0;
     SetCaret(buffer.End());
@@ -101,6 +102,8 @@ void CTavroPlainEditControl::SetEditText(const char* text) {
 
 void CTavroPlainEditControl::DeleteSelection() {
     const int32_t start = SelectionStart();
+    if (start != SelectionEnd())
+        edited_ = true;
     buffer.DeleteRange(start, SelectionEnd());
     SetCaret(start);
     anchor = caret;
@@ -140,14 +143,72 @@ void CTavroPlainEditControl::PasteClipboard() {
         if (got && cp.DiffersFromSystem())
             text = FromUnicodeText(cp, units);  // what the page cannot represent is dropped
         if (got) {
-            const int32_t inserted = buffer.InsertText(caret, text.c_str());
+            int32_t inserted = buffer.InsertText(caret, text.c_str());
+            if (limit > 0 && buffer.End() > limit) {
+                const int32_t end = caret + inserted;
+                const int32_t cut =
+                    LastFitting(caret, end, int64_t{limit} - (buffer.End() - inserted));
+                buffer.DeleteRange(cut, end);
+                inserted = cut - caret;
+            }
+            edited_ |= inserted > 0;
             SetCaret(caret + inserted);
         }
     }
     anchor = caret;
 }
 
+int32_t CTavroPlainEditControl::CharBytesFrom(uint8_t lead) const {
+    return manager->owner->platform().codePage->IsLeadByte(lead) ? 2 : 1;
+}
+
+bool CTavroPlainEditControl::Fits(int64_t bytes) const {
+    if (limit <= 0)
+        return true;
+    return int64_t{buffer.End()} - (SelectionEnd() - SelectionStart()) + bytes <= limit;
+}
+
+int32_t CTavroPlainEditControl::LastFitting(int32_t from, int32_t to, int64_t room) const {
+    int32_t at = from;
+    for (;;) {
+        const int32_t next = buffer.NextPos(at);
+        if (next <= at || next > to || int64_t{next} - from > room)
+            return at;
+        at = next;
+    }
+}
+
+void CTavroPlainEditControl::CutToLimit() {
+    if (limit > 0 && buffer.End() > limit)
+        buffer.DeleteRange(LastFitting(0, buffer.End(), limit), buffer.End());
+}
+
+void CTavroPlainEditControl::FlushChange() {
+    if (!edited_ || leadPending_)
+        return;
+    edited_ = false;
+    manager->Notify(*this, TAVRO_NOTIFY_CHANGE);
+}
+
 void CTavroPlainEditControl::TypeByte(uint8_t c) {
+    // The trail bytes of a character that did not fit go with it; a byte no trail can be
+    // starts a character of its own.
+    if (dropBytes_ > 0) {
+        --dropBytes_;
+        if (c >= 0x40)
+            return;
+        dropBytes_ = 0;
+    }
+    const bool trail = leadPending_ && c >= 0x40;
+    if (!trail) {
+        const int32_t bytes = CharBytesFrom(c);
+        if (!Fits(bytes)) {
+            dropBytes_ = bytes - 1;
+            return;
+        }
+    }
+    leadPending_ = !trail && CharBytesFrom(c) > 1;
+    edited_ = true;
     if (caret != anchor)
         DeleteSelection();
     const int32_t at = caret;
@@ -168,8 +229,19 @@ bool CTavroPlainEditControl::KeyDown(uintptr_t virtualKey) const {
 int32_t CTavroPlainEditControl::OnKey(uint32_t message, uintptr_t wParam, intptr_t) {
     if (!Usable() || message != kWmKeyDown)
         return 0;
+    leadPending_ = false;
+    dropBytes_ = 0;
+    const int32_t consumed = OnKeyDown(wParam);
+    FlushChange();
+    return consumed;
+}
+
+int32_t CTavroPlainEditControl::OnKeyDown(uintptr_t wParam) {
     const bool shift = KeyDown(kVkShift);
     switch (wParam) {
+        case kVkReturn:
+            manager->Notify(*this, TAVRO_NOTIFY_ENTER);
+            return 1;
         case kVkTab:
         case kVkEscape:
             return 0;
@@ -205,6 +277,7 @@ int32_t CTavroPlainEditControl::OnKey(uint32_t message, uintptr_t wParam, intptr
             return 0;
         case kVkDelete:
             if (caret == anchor) {
+                edited_ |= caret < buffer.End();
                 buffer.DeleteCharAt(caret);
                 Restart();
             } else {
@@ -228,14 +301,21 @@ int32_t CTavroPlainEditControl::OnMessage(uint32_t message, uintptr_t wParam, in
             // Keys OnKey declined (and every key-up) stop here: a focused edit box keeps them
             // from the host.
             return 1;
-        case kWmChar:
-            return OnChar(static_cast<uint8_t>(wParam & 0xFFu));
+        case kWmChar: {
+            const int32_t consumed = OnChar(static_cast<uint8_t>(wParam & 0xFFu));
+            FlushChange();
+            return consumed;
+        }
         default:
             return 0;
     }
 }
 
 int32_t CTavroPlainEditControl::OnChar(uint8_t c) {
+    if (c < 0x1E) {  // no trail byte: a lead waiting for one, or one that did not fit, is done
+        leadPending_ = false;
+        dropBytes_ = 0;
+    }
     switch (c) {
         case 0x00:  // a NUL inside the text would end every walk before its length
             return 0;
@@ -254,6 +334,7 @@ int32_t CTavroPlainEditControl::OnChar(uint8_t c) {
                 SetCaret(buffer.PrevPos(caret));
                 anchor = caret;
                 buffer.DeleteCharAt(caret);
+                edited_ = true;
                 Restart();
             }
             return 1;
@@ -341,6 +422,16 @@ int32_t CTavroPlainEditControl::HandleCommand(int32_t code, intptr_t value) {
             if (!value)
                 return TAVRO_SEND_FAILED;
             SetEditText(reinterpret_cast<const char*>(value));
+            return TAVRO_SEND_OK;
+        case TAVRO_CMD_SET_LIMIT:
+            if (value < 0)
+                return TAVRO_SEND_FAILED;
+            limit = Clamp32(int64_t{value});
+            if (limit > 0 && buffer.End() > limit) {
+                CutToLimit();
+                SetCaret(caret < buffer.End() ? caret : buffer.End());
+                anchor = caret;
+            }
             return TAVRO_SEND_OK;
         case TAVRO_CMD_GET_TEXT_LENGTH:
             return buffer.End();

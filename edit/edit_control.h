@@ -36,19 +36,20 @@ class CTavroPlainEditControl : public CTavroControl {
     void SetTextColor(uint32_t colour) override { textColor = colour; }
     // TAVRO_CMD_SET_TEXT, TAVRO_CMD_GET_TEXT_LENGTH and TAVRO_CMD_GET_TEXT; a null text pointer
     // is TAVRO_SEND_FAILED (as running out of memory is) with nothing read or written.
+    // TAVRO_CMD_SET_LIMIT sets limit (a negative one is TAVRO_SEND_FAILED) and cuts a longer text.
     int32_t HandleCommand(int32_t code, intptr_t value) override;
 
     // Places the caret on the character boundary at or before position (clamped to the text)
     // and scrolls: one character of context stays visible left of the caret, two right of it.
     virtual int32_t SetCaret(int32_t position);
 
-    // The whole text replaced, then selected with the caret at its end. Out of memory leaves the
-    // old text.
+    // The whole text replaced (cut to the limit), then selected with the caret at its end. Out of
+    // memory leaves the old text.
     void SetEditText(const char* text);
     void DeleteSelection();
     void CopySelection();
-    // Replaces the selection with the clipboard's text (the selection goes even when nothing
-    // is pasted).
+    // Replaces the selection with the clipboard's text, cut to the limit (the selection goes even
+    // when nothing is pasted).
     void PasteClipboard();
 
     int32_t SelectionStart() const { return anchor < caret ? anchor : caret; }
@@ -76,6 +77,9 @@ class CTavroPlainEditControl : public CTavroControl {
     uint32_t frameColor = 0xC0C0C0C0u;
     uint32_t backColor = 0xC0FFFFFFu;
     uint8_t dragging = 0;
+    // The most bytes the text may hold, 0 for no limit: typing, pasting and CMD_SET_TEXT keep
+    // the last whole character that fits.
+    int32_t limit = 0;
 
   private:
     bool Usable() const { return enabled && visible; }
@@ -87,9 +91,26 @@ class CTavroPlainEditControl : public CTavroControl {
     }
     void Restart() { blinkTime = 0.0; }
     int32_t OnChar(uint8_t c);
+    int32_t OnKeyDown(uintptr_t virtualKey);
     void TypeByte(uint8_t c);
+    // How many bytes the character that starts with the byte takes.
+    int32_t CharBytesFrom(uint8_t lead) const;
+    // Whether bytes more fit within the limit once the selection is gone.
+    bool Fits(int64_t bytes) const;
+    // The last character boundary after from, up to to, that keeps [from, boundary) within room
+    // bytes, stepping the buffer's characters.
+    int32_t LastFitting(int32_t from, int32_t to, int64_t room) const;
+    // Cuts the text after the last whole character within the limit.
+    void CutToLimit();
+    // TAVRO_NOTIFY_CHANGE once the user's edit is complete (not between a lead byte and its
+    // trail).
+    void FlushChange();
     int32_t PositionUnder(int32_t x) const;
     void GiveCaptureBack();
+
+    bool edited_ = false;       // the user changed the text since the last notification
+    bool leadPending_ = false;  // a typed lead byte waits for its trail
+    int32_t dropBytes_ = 0;     // trail bytes of a typed character that did not fit
 };
 
 }  // namespace tavro

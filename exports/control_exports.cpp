@@ -84,4 +84,23 @@ int TAVRO_API DxControlSetActiveID(int id) {
     });
 }
 
+// ---- keyboard and gamepad navigation ----------------------------------------------------------
+
+int TAVRO_API DxControlSetOptions(int flags) {
+    return Guarded(TAVRO_E_FAIL, [&] {
+        tavro::TavroControlManager* manager = Manager();
+        const int previous = manager ? manager->SetOptions(flags) : -1;
+        return previous < 0 ? TAVRO_E_FAIL : previous;
+    });
+}
+
+int TAVRO_API DxControlNavigate(int action) {
+    return Guarded(TAVRO_E_FAIL, [&] {
+        tavro::TavroControlManager* manager = Manager();
+        if (!manager || !manager->Navigate(action))
+            return TAVRO_E_FAIL;
+        return manager->ActiveID();
+    });
+}
+
 }  // extern "C"

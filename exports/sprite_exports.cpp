@@ -38,15 +38,29 @@ int TAVRO_API DxGExecute(void) {
 }
 
 int TAVRO_API DxGLoad(const char* fileName, int slot) {
-    return OnReadyContext([&](Context& context) {
-        context.GLoad(fileName, slot);
-        return 0;
-    });
+    return OnReadyContext(
+        [&](Context& context) { return context.GLoad(fileName, slot) ? 0 : TAVRO_E_FAIL; });
 }
 
 int TAVRO_API DxGLoadMem(const void* data, unsigned int size, int slot) {
+    return OnReadyContext(
+        [&](Context& context) { return context.GLoadMem(data, size, slot) ? 0 : TAVRO_E_FAIL; });
+}
+
+int TAVRO_API DxGGetSize(int slot, int* width, int* height) {
+    // Zero first, so that a caller who skips the result never reads a stale size.
+    if (width)
+        *width = 0;
+    if (height)
+        *height = 0;
     return OnReadyContext([&](Context& context) {
-        context.GLoadMem(data, size, slot);
+        const tavro::TAVROSINGLETEXTURE* s = context.textures().Slot(slot);
+        if (!s || !s->texture)
+            return TAVRO_E_FAIL;
+        if (width)
+            *width = static_cast<int>(s->imageWidth);
+        if (height)
+            *height = static_cast<int>(s->imageHeight);
         return 0;
     });
 }

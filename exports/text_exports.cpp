@@ -35,6 +35,23 @@ int WithTextDrawer(Draw&& draw) noexcept {
     });
 }
 
+// The text style, changed by change when the arguments are valid; like the font exports without
+// a context (the null-context message, TAVRO_E_FAIL), TAVRO_E_FAIL with nothing changed when
+// they are not.
+template <typename Change>
+int WithStyle(bool valid, Change&& change) noexcept {
+    return tavro::Guarded(TAVRO_E_FAIL, [&] {
+        tavro::D2DRAW* context = tavro::ContextOrReport();
+        D2TEXTDRAW* text = context ? tavro::TextDrawOf(*context) : nullptr;
+        if (!text || !valid)
+            return TAVRO_E_FAIL;
+        tavro::TextStyle style = text->style();
+        change(style);
+        text->SetStyle(style);
+        return 0;
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -60,20 +77,41 @@ int TAVRO_API DxReleaseFont(const char* faceName, int height, int variant) {
 }
 
 int TAVRO_API DxPlainMes(const char* text, int x, int y, float z, int r, int g, int b, int a) {
-    return WithTextDrawer(
-        [&](D2TEXTDRAW& drawer) { drawer.PlainMes(text, x, y, z, tavro::PackColour(r, g, b, a)); });
+    return WithTextDrawer([&](D2TEXTDRAW& drawer) {
+        drawer.PlainMes(text, x, y, z, tavro::PackColour(r, g, b, a), &drawer.style());
+    });
 }
 
 int TAVRO_API DxCenterMes(const char* text, int x, int y, float z, int r, int g, int b, int a) {
     return WithTextDrawer([&](D2TEXTDRAW& drawer) {
-        drawer.CenterMes(text, x, y, z, tavro::PackColour(r, g, b, a));
+        drawer.CenterMes(text, x, y, z, tavro::PackColour(r, g, b, a), &drawer.style());
     });
 }
 
 int TAVRO_API DxRotateMes(const char* text, int x, int y, float z, int size, float angle, int r,
                           int g, int b, int a) {
     return WithTextDrawer([&](D2TEXTDRAW& drawer) {
-        drawer.RotateMes(text, x, y, z, tavro::PackColour(r, g, b, a), size, angle);
+        drawer.RotateMes(text, x, y, z, tavro::PackColour(r, g, b, a), size, angle,
+                         &drawer.style());
+    });
+}
+
+int TAVRO_API DxSetMesOutline(int width, int r, int g, int b, int a) {
+    const bool valid =
+        width == 0 || (width >= tavro::kMinOutlineWidth && width <= tavro::kMaxOutlineWidth);
+    return WithStyle(valid, [&](tavro::TextStyle& style) {
+        style.outlineWidth = width;
+        style.outlineColour = tavro::PackColour(r, g, b, a);
+    });
+}
+
+int TAVRO_API DxSetMesShadow(int dx, int dy, int r, int g, int b, int a) {
+    constexpr int kReach = tavro::TextStyle::kMaxShadowOffset;
+    const bool valid = dx >= -kReach && dx <= kReach && dy >= -kReach && dy <= kReach;
+    return WithStyle(valid, [&](tavro::TextStyle& style) {
+        style.shadowX = dx;
+        style.shadowY = dy;
+        style.shadowColour = tavro::PackColour(r, g, b, a);
     });
 }
 

@@ -106,7 +106,7 @@ void OwnReaders(const Choices& c, const std::vector<uint8_t>& bytes) {
         if (tavro::images::TextureFromOwnFormats(bytes.data(), bytes.size(), limits, &image))
             CheckTexture(image, limits);
     } catch (const std::bad_alloc&) {
-        // Too large to hold: the loaders report it as out of memory.
+        // Memory taken between the readers' check and their use: reported as out of memory.
     }
 }
 
@@ -131,7 +131,10 @@ void Exports(const Choices& c, const std::vector<uint8_t>& bytes) {
                                                                                c.imageHeight};
     }
     const auto size = static_cast<unsigned int>(bytes.size());
-    FUZZ_CHECK(DxGLoadMem(bytes.empty() ? nullptr : bytes.data(), size, c.slot) == 0);
+    // Only an image the fake knows, into a slot that can exist, loads; anything else fails.
+    const bool loads = c.registered && !bytes.empty() && c.slot >= -1;
+    FUZZ_CHECK(DxGLoadMem(bytes.empty() ? nullptr : bytes.data(), size, c.slot) ==
+               (loads ? 0 : TAVRO_E_FAIL));
     FUZZ_CHECK(DxStartDraw(0, 0, 0) == 0);
     DxGCopy(0, 0, 0.5f, c.slot, c.source[0], c.source[1], c.source[2], c.source[3]);
     FUZZ_CHECK(DxGExecute() == 0);

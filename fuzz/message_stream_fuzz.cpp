@@ -1,8 +1,10 @@
 // A stream of window messages into a control manager with one control of every kind, interleaved
-// with frames, text commands, destruction and re-creation, focus and capture changes and window
-// moves. After every input the manager's invariants are checked: the focus and the capture are
-// held by no destroyed control, every live control is found by its ID, and at the end the host's
-// procedure is back and the window's hook record gone.
+// with frames, text commands, destruction and re-creation, focus and capture changes, window
+// moves, the navigation options, DxControlNavigate calls and length limits. After every input the
+// manager's invariants are checked: the focus and the capture are held by no destroyed control,
+// every live control is found by its ID, a notification is posted only with its option and with
+// a known code, a text read back keeps its limit, and at the end the host's procedure is back and
+// the window's hook record gone.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@ struct Slot {
     int id;
     Kind kind;
     bool live;
+    int limit = 0;  // the length limit set since the control was made
 };
 
 const uint32_t kMouseMessages[] = {
@@ -53,7 +56,9 @@ const uintptr_t kKeys[] = {tavro::kVkTab,
                            'V',
                            'X',
                            0x0D,
-                           0x08};
+                           0x08,
+                           tavro::kVkSpace,
+                           tavro::kVkF4};
 
 bool Create(const Slot& s, FuzzedDataProvider& in) {
     const int x = in.ConsumeIntegralInRange(-50, 600);
@@ -74,7 +79,7 @@ bool Create(const Slot& s, FuzzedDataProvider& in) {
     }
 }
 
-void CheckInvariants(tavro::fuzz::Host& host, const std::vector<Slot>& slots) {
+void CheckInvariants(tavro::fuzz::Host& host, const std::vector<Slot>& slots, bool notifyOn) {
     TavroControlManager* m = tavro::ControlManagerOf(*tavro::CurrentContext());
     FUZZ_CHECK(m != nullptr);
     const auto& list = m->controls;
@@ -92,6 +97,13 @@ void CheckInvariants(tavro::fuzz::Host& host, const std::vector<Slot>& slots) {
     // The system's capture stays with the window only while a control holds it.
     if (host.fake->windows.capture == host.window)
         FUZZ_CHECK(m->captured != nullptr);
+    // A notification (a WM_COMMAND with a high word) only with its option, with a known code.
+    for (const auto& p : host.fake->windows.posted) {
+        const auto code = (p.wParam >> 16) & 0xFFFFu;
+        if (p.message == tavro::kWmCommand && code != 0)
+            FUZZ_CHECK(notifyOn && code >= TAVRO_NOTIFY_ENTER && code <= TAVRO_NOTIFY_CHOICE);
+    }
+    host.fake->windows.posted.clear();
 }
 
 }  // namespace
@@ -116,9 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(windows->GetWindowProc(hostWindow) == &tavro::ManagerWndProc);
 
         int steps = 0;
+        bool notifyOn = false;
         while (in.remaining_bytes() > 0 && ++steps < 4000) {
             Slot& s = slots[in.ConsumeIntegralInRange<size_t>(0, slots.size() - 1)];
-            switch (in.ConsumeIntegralInRange(0, 11)) {
+            switch (in.ConsumeIntegralInRange(0, 14)) {
                 case 0:
                 case 1: {  // mouse, any position and key flags
                     const uint32_t msg = in.PickValueInArray(kMouseMessages);
@@ -184,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                        reinterpret_cast<intptr_t>(buf.data())) ==
                                    TAVRO_SEND_OK);
                         FUZZ_CHECK(std::strlen(buf.c_str()) == static_cast<size_t>(length));
+                        FUZZ_CHECK(s.kind == kStaticCombo || s.limit == 0 || length <= s.limit);
                     }
                     break;
                 }
@@ -194,8 +208,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         s.live = false;
                     } else {
                         s.live = Create(s, in);
+                        s.limit = 0;
                     }
                     break;
+                case 12: {  // the options, any bits
+                    const int flags = in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 3)
+                                                       : in.ConsumeIntegral<int>();
+                    if (DxControlSetOptions(flags) != TAVRO_E_FAIL)
+                        notifyOn = (flags & TAVRO_OPT_NOTIFY) != 0;
+                    break;
+                }
+                case 13: {  // a gamepad move, any action
+                    const int action = in.ConsumeBool() ? in.ConsumeIntegralInRange(
+                                                              TAVRO_NAV_NEXT, TAVRO_NAV_CANCEL)
+                                                        : in.ConsumeIntegral<int>();
+                    const int focused = DxControlNavigate(action);
+                    if (action >= TAVRO_NAV_NEXT && action <= TAVRO_NAV_CANCEL)
+                        FUZZ_CHECK(focused == DxControlGetActiveID());
+                    else
+                        FUZZ_CHECK(focused == TAVRO_E_FAIL);
+                    break;
+                }
+                case 14: {  // a length limit, small ones often
+                    const intptr_t limit = in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 6)
+                                                            : in.ConsumeIntegral<int32_t>();
+                    const int result = DxControlSendHandle(s.id, TAVRO_CMD_SET_LIMIT, limit);
+                    if (s.live && (s.kind == kEdit || s.kind == kEditCombo)) {
+                        FUZZ_CHECK(result == (limit < 0 ? TAVRO_SEND_FAILED : TAVRO_SEND_OK));
+                        if (limit >= 0)
+                            s.limit = static_cast<int>(limit);
+                    }
+                    break;
+                }
                 default:  // what the clipboard holds, as another program left it
                     if (in.ConsumeBool())
                         host.fake->clipboard.block = in.ConsumeRandomLengthString(64);
@@ -203,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         host.fake->clipboard.block.reset();
                     break;
             }
-            CheckInvariants(host, slots);
+            CheckInvariants(host, slots, notifyOn);
             if (steps % 64 == 0)
                 host.TrimLogs();
         }

@@ -157,6 +157,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 DxStartDraw(0, 0, 0);
                 const int x = in.ConsumeIntegral<int16_t>();
                 const int y = in.ConsumeIntegral<int16_t>();
+                if (in.ConsumeBool()) {  // styled: the widths and offsets in range take
+                    const int width = in.ConsumeIntegralInRange(-1, 5);
+                    const int dx = in.ConsumeIntegralInRange(-9, 9);
+                    const int dy = in.ConsumeIntegralInRange(-9, 9);
+                    const int a = in.ConsumeIntegralInRange(-1, 256);
+                    const bool widthOk = width >= 0 && width <= 4;
+                    const bool offsetOk = dx >= -8 && dx <= 8 && dy >= -8 && dy <= 8;
+                    FUZZ_CHECK(DxSetMesOutline(width, 255, 0, 0, a) ==
+                               (widthOk ? 0 : TAVRO_E_FAIL));
+                    FUZZ_CHECK(DxSetMesShadow(dx, dy, 0, 0, 0, a) == (offsetOk ? 0 : TAVRO_E_FAIL));
+                }
                 DxPlainMes(text, x, y, 0.5f, 255, 255, 255, 255);
                 DxCenterMes(text, x, y, 0.5f, 255, 255, 255, 255);
                 DxRotateMes(text, x, y, 0.5f, in.ConsumeIntegralInRange(-5, 64),

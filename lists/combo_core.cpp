@@ -46,6 +46,20 @@ void ComboCore<TextPart>::DrawParts(float elapsed) {
 
 template <class TextPart>
 int32_t ComboCore<TextPart>::OnKey(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (this->manager->KeyboardOn()) {
+        if ((message == kWmSysKeyDown && wParam == kVkDown) ||
+            (message == kWmKeyDown && wParam == kVkF4)) {
+            if (listOpen())
+                CloseList();
+            else
+                OpenList();
+            return 1;
+        }
+        if (message == kWmKeyDown && wParam == kVkReturn && listOpen()) {
+            popup->ChooseCurrent();
+            return 1;
+        }
+    }
     if (popup->OnSelectionKey(message, wParam))
         return 1;  // the popup tells us the new row
     if (message == kWmKeyDown && wParam == kVkEscape && listOpen()) {
@@ -53,6 +67,37 @@ int32_t ComboCore<TextPart>::OnKey(uint32_t message, uintptr_t wParam, intptr_t 
         return 1;
     }
     return TextPart::OnKey(message, wParam, lParam);
+}
+
+template <class TextPart>
+bool ComboCore<TextPart>::OnNavigate(int32_t action) {
+    switch (action) {
+        case TAVRO_NAV_ACTIVATE:
+            if (listOpen())
+                popup->ChooseCurrent();
+            else
+                OpenList();
+            return true;
+        case TAVRO_NAV_UP:
+        case TAVRO_NAV_DOWN:
+            if (!listOpen())
+                return false;
+            popup->MoveCurrent(action == TAVRO_NAV_UP ? -1 : 1);
+            return true;
+        case TAVRO_NAV_CANCEL:
+            if (!listOpen())
+                return false;
+            CloseList();
+            return true;
+        default:
+            return false;
+    }
+}
+
+template <class TextPart>
+void ComboCore<TextPart>::ChoiceShown(bool textChanged) {
+    if (textChanged)
+        this->manager->Notify(*this, TAVRO_NOTIFY_CHOICE);
 }
 
 template <class TextPart>

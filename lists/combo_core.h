@@ -29,7 +29,13 @@ class ComboCore : public TextPart {
     // WM_KEYDOWN of Up or Down chooses the previous or next row, whether the list is open or not
     // (the text changes at once); Escape closes an open list. Every other key, Escape with the
     // list closed included, is the text part's (the static combo's box takes none).
+    // With the keyboard option, first: Alt+Down (WM_SYSKEYDOWN) or F4 opens or closes the list,
+    // and Enter in an open list chooses the highlighted row.
     int32_t OnKey(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    // TAVRO_NAV_ACTIVATE opens the list or chooses its highlighted row; in an open list
+    // TAVRO_NAV_UP and TAVRO_NAV_DOWN move the highlight and TAVRO_NAV_CANCEL closes it. The
+    // other actions, and these with the list closed, are the manager's.
+    bool OnNavigate(int32_t action) override;
     // Ends a press on the button (released later it must not open the list of a combo without
     // the focus), closes the list, then the text part's own handling.
     void OnFocusLost() override;
@@ -53,6 +59,8 @@ class ComboCore : public TextPart {
     // A chosen row closes the list (the combo has shown its text first), a button click opens it,
     // a press on either part focuses the combo and its release ends the active child.
     void OnPartNotify(NotifyCode code);
+    // After a row the user chose was shown: TAVRO_NOTIFY_CHOICE when it changed the text.
+    void ChoiceShown(bool textChanged);
 };
 
 }  // namespace tavro

@@ -55,8 +55,11 @@ int32_t CTavroEditableCombox::OnMouse(uint32_t message, int32_t px, int32_t py, 
 
 void CTavroEditableCombox::OnNotify(int32_t, NotifyCode code) {
     // The whole text replaced and selected; the list's row stays where it is.
-    if (code == NotifyCode::kRowChosen)
+    if (code == NotifyCode::kRowChosen) {
+        const std::string before(buffer.Data());
         SetEditText(popup->CurrentText());
+        ChoiceShown(before != buffer.Data());
+    }
     OnPartNotify(code);
 }
 

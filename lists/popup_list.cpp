@@ -211,6 +211,17 @@ bool CTavroPopupListBox::OnSelectionKey(uint32_t message, uintptr_t virtualKey) 
     return true;
 }
 
+void CTavroPopupListBox::MoveCurrent(int32_t delta) {
+    const int64_t last = items.Count() - 1;
+    currentIndex = Clamp32(std::max<int64_t>(0, std::min(int64_t{currentIndex} + delta, last)));
+    const int32_t first = scrollBar->GetScrollPos();
+    if (currentIndex < first)
+        scrollBar->SetScrollPos(currentIndex);
+    else if (rowCount > 0 && int64_t{currentIndex} >= int64_t{first} + rowCount)
+        scrollBar->SetScrollPos(Clamp32(int64_t{currentIndex} - rowCount + 1));
+    LayoutHighlight();
+}
+
 const char* CTavroPopupListBox::CurrentText() const {
     return currentIndex >= 0 && currentIndex < items.Count() ? items.Text(currentIndex) : "";
 }

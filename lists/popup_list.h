@@ -59,6 +59,11 @@ class CTavroPopupListBox : public CTavroControl {
     // The keys an owning combo passes on: WM_KEYDOWN of Up or Down selects the previous or next
     // row (whether the list is open or not). True when the key was one of them.
     bool OnSelectionKey(uint32_t message, uintptr_t virtualKey);
+    // Navigation inside the open list: the current row moves by delta (kept at the ends) and
+    // scrolls into view; the owner is not told, nothing is chosen yet.
+    void MoveCurrent(int32_t delta);
+    // The current row chosen: the owner is told with the notification code.
+    void ChooseCurrent() { ownerLink.TellCode(id); }
 
     bool usable() const { return rowHeight > 0; }
     int32_t ItemCount() const { return items.Count(); }

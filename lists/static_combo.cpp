@@ -90,8 +90,11 @@ int32_t CTavroStaticCombox::OnMouse(uint32_t message, int32_t px, int32_t py, ui
 }
 
 void CTavroStaticCombox::OnNotify(int32_t, NotifyCode code) {
-    if (code == NotifyCode::kRowChosen)
+    if (code == NotifyCode::kRowChosen) {
+        const bool changed = text != popup->CurrentText();
         SetText(popup->CurrentText());
+        ChoiceShown(changed);
+    }
     OnPartNotify(code);
 }
 

@@ -49,6 +49,9 @@ struct TextMetrics {
     int32_t maxCharWidth;
 };
 
+// A font file or font bytes added for this process only; the adapter's own record.
+using PrivateFontHandle = void*;
+
 constexpr uint32_t kGgoGray8Bitmap = 6;
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
 
@@ -80,6 +83,16 @@ class FontSystem {
         (void)font, (void)table, (void)offset, (void)buffer, (void)size;
         return kGdiError;
     }
+
+    // Fonts of this process only, found by face name like the system's until removed.
+    // AddFontResourceExW with FR_PRIVATE: null when the file holds no font the system reads,
+    // else the handle, with the number of fonts it held in *fonts.
+    virtual PrivateFontHandle AddPrivateFontFile(const char16_t* path, uint32_t* fonts) = 0;
+    // AddFontMemResourceEx on size bytes (the system keeps a copy of its own); as above.
+    virtual PrivateFontHandle AddPrivateFontMemory(const void* data, uint32_t size,
+                                                   uint32_t* fonts) = 0;
+    // Takes the font's faces away again (RemoveFontResourceExW or RemoveFontMemResourceEx).
+    virtual void RemovePrivateFont(PrivateFontHandle font) = 0;
 };
 
 }  // namespace tavro

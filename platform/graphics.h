@@ -142,6 +142,13 @@ struct TextureLoadParams {
     uint32_t colourKey;
 };
 
+// What D3DXIMAGE_INFO tells of the source: the image's own size, before it is rounded up to the
+// texture's.
+struct ImageInfo {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
 // Reference-counted like COM objects: Release() drops one reference and destroys the object at
 // zero, returning the count that remains.
 class Texture {
@@ -213,10 +220,13 @@ class Graphics {
   public:
     virtual ~Graphics() = default;
     virtual Direct3D* Create(uint32_t sdkVersion) = 0;  // null on failure
+    // `info` (may be null) receives the source's size when the texture is made.
     virtual HResult CreateTextureFromFile(Device* device, const char* fileName,
-                                          const TextureLoadParams& params, Texture** texture) = 0;
+                                          const TextureLoadParams& params, Texture** texture,
+                                          ImageInfo* info) = 0;
     virtual HResult CreateTextureFromMemory(Device* device, const void* data, uint32_t size,
-                                            const TextureLoadParams& params, Texture** texture) = 0;
+                                            const TextureLoadParams& params, Texture** texture,
+                                            ImageInfo* info) = 0;
     // Whether Device::SaveBackBuffer can write this kImage* format here (the D3DX writers are
     // not always there).
     virtual bool CanSaveImage(uint32_t /*imageFormat*/) { return true; }

@@ -8,12 +8,12 @@ class NullGraphics final : public gfx::Graphics {
   public:
     gfx::Direct3D* Create(uint32_t) override { return nullptr; }
     HResult CreateTextureFromFile(gfx::Device*, const char*, const gfx::TextureLoadParams&,
-                                  gfx::Texture** texture) override {
+                                  gfx::Texture** texture, gfx::ImageInfo*) override {
         return Refuse(texture);
     }
     HResult CreateTextureFromMemory(gfx::Device*, const void*, uint32_t,
-                                    const gfx::TextureLoadParams&,
-                                    gfx::Texture** texture) override {
+                                    const gfx::TextureLoadParams&, gfx::Texture** texture,
+                                    gfx::ImageInfo*) override {
         return Refuse(texture);
     }
 
@@ -69,6 +69,11 @@ class NullFontSystem final : public FontSystem {
         return kGdiError;
     }
     bool QueryTextMetrics(FontHandle, TextMetrics*) override { return false; }
+    PrivateFontHandle AddPrivateFontFile(const char16_t*, uint32_t*) override { return nullptr; }
+    PrivateFontHandle AddPrivateFontMemory(const void*, uint32_t, uint32_t*) override {
+        return nullptr;
+    }
+    void RemovePrivateFont(PrivateFontHandle) override {}
 };
 
 class NullClipboard final : public Clipboard {

@@ -48,5 +48,9 @@ constexpr uintptr_t kVkRight = 0x27;
 constexpr uintptr_t kVkDown = 0x28;
 constexpr uintptr_t kVkInsert = 0x2D;
 constexpr uintptr_t kVkDelete = 0x2E;
+// The keys of focus navigation.
+constexpr uintptr_t kVkReturn = 0x0D;
+constexpr uintptr_t kVkSpace = 0x20;
+constexpr uintptr_t kVkF4 = 0x73;
 
 }  // namespace tavro

@@ -10,7 +10,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-short}
-targets=(${FUZZ_TARGETS:-message_stream_fuzz edit_ops_fuzz strings_fuzz images_fuzz})
+targets=(${FUZZ_TARGETS:-message_stream_fuzz edit_ops_fuzz strings_fuzz images_fuzz fonts_fuzz layout_fuzz})
 bash "$root/scripts/build.sh" fuzz || exit 1
 bin="$root/build/fuzz/fuzz"
 out="$root/build/fuzz"
@@ -19,6 +19,9 @@ for t in "${targets[@]}"; do rm -f "$out/$t.result"; done
 jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # The image target starts from a few valid files of the formats the library reads itself.
 python3 "$root/fuzz/image_seeds.py" "$out/seeds/images_fuzz"
+# The font target from the tests' font.
+mkdir -p "$out/seeds/fonts_fuzz"
+python3 "$root/tools/make_test_font.py" "$out/seeds/fonts_fuzz/tavro_test.ttf"
 # run_target NAME: one target's run, its log in build/fuzz/NAME.log, then "STATUS RUNS" in
 # build/fuzz/NAME.result.
 run_target() {

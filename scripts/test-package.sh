@@ -42,6 +42,15 @@ for arch in "${arches[@]}"; do
     if [ "$arch" = win64 ]; then cc=x86_64-w64-mingw32-gcc; else cc=i686-w64-mingw32-gcc; fi
     "$cc" "$root/e2e/import_probe.c" -I"$top/include" "$top/lib/tavro.lib" -o "$top/bin/probe_lib.exe"
     "$cc" "$root/e2e/import_probe.c" -I"$top/include" -L"$top/lib" -ltavro -o "$top/bin/probe_a.exe"
+    # The README's recipe: an import library made from the package's tavro.def with dlltool.
+    mkdir -p "$work/$arch-own"
+    if [ "$arch" = win64 ]; then
+        x86_64-w64-mingw32-dlltool -d "$top/lib/tavro.def" -l "$work/$arch-own/libtavro.a"
+    else
+        i686-w64-mingw32-dlltool -d "$top/lib/tavro.def" -l "$work/$arch-own/libtavro.a" -k
+    fi
+    "$cc" "$root/e2e/import_probe.c" -I"$top/include" -L"$work/$arch-own" -ltavro \
+        -o "$top/bin/probe_own.exe"
     # The demo, from the package, on a Windows without D3DX.
     (
         export TAVRO_WINE_ARCH=$arch TAVRO_NO_D3DX=1
@@ -49,7 +58,7 @@ for arch in "${arches[@]}"; do
         trap wine_env_stop EXIT
         wine_env_start 1024x768
         cd "$top/bin"
-        for probe in probe_lib probe_a; do
+        for probe in probe_lib probe_a probe_own; do
             run_wine 60 "$probe.exe" | tr -d '\r' > "$work/$arch-$probe.log" 2>&1 || true
         done
         run_wine 120 tavro_demo.exe --seconds 3 --screenshot shot.bmp | tr -d '\r' \
@@ -59,6 +68,8 @@ for arch in "${arches[@]}"; do
         grep -qx '1 0' "$work/$arch-probe_lib.log"
     check "$arch: a program linked with libtavro.a calls the DLL" \
         grep -qx '1 0' "$work/$arch-probe_a.log"
+    check "$arch: a program linked with an import library made by dlltool from tavro.def calls the DLL" \
+        grep -qx '1 0' "$work/$arch-probe_own.log"
     cat "$work/$arch-demo.log"
     check "$arch: the demo runs and exits 0" test "$status" -eq 0
     check "$arch: the demo took its screenshot" grep -q 'screenshot shot.bmp: 0' "$work/$arch-demo.log"

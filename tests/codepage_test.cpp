@@ -331,6 +331,38 @@ TEST_F(TypingTest, AFinishedCompositionIsReadInUnicodeForAFocusedEditBox) {
     EXPECT_EQ(HostCount(), 2u);
 }
 
+TEST_F(TypingTest, AFinishedCompositionStopsAtTheLimitAndTellsTheHostOfTheChange) {
+    ASSERT_EQ(DxSetTextCodePage(932), 0);
+    Start();
+    ASSERT_EQ(DxControlSetActiveID(kEdit), 1);
+    ASSERT_EQ(DxControlSendHandle(kEdit, TAVRO_CMD_SET_LIMIT, 4), TAVRO_SEND_OK);
+    DxControlSetOptions(TAVRO_OPT_NOTIFY);
+    Send(tavro::kWmChar, 'a');
+    fake->windows.posted.clear();
+    // "スアイ": the first two-byte character fits in the three bytes left, the second finds one
+    // byte of room and is left out whole, and so is the third.
+    fake->ime.result = u"\u30B9\u30A2\u30A4";
+    Send(tavro::kWmImeComposition, 0, tavro::kGcsResultStr);
+    EXPECT_EQ(Text(), "a\x83\x58");
+    // One change for the character that went in, posted once both its bytes were in.
+    ASSERT_EQ(fake->windows.posted.size(), 1u);
+    for (const auto& p : fake->windows.posted) {
+        EXPECT_EQ(p.message, tavro::kWmCommand);
+        EXPECT_EQ(p.wParam, (uintptr_t{TAVRO_NOTIFY_CHANGE} << 16) | kEdit);
+    }
+    // A two-byte character typed into the last byte of room changes nothing and posts nothing;
+    // a one-byte one still fits.
+    fake->windows.posted.clear();
+    Send(tavro::kWmChar, 0x3042);
+    EXPECT_EQ(Text(), "a\x83\x58");
+    EXPECT_TRUE(fake->windows.posted.empty());
+    Send(tavro::kWmChar, 'b');
+    EXPECT_EQ(Text(),
+              "a\x83\x58"
+              "b");
+    EXPECT_EQ(fake->windows.posted.size(), 1u);
+}
+
 TEST_F(TypingTest, TheClipboardIsUnicodeOnlyForAPageTheSystemDoesNotUse) {
     struct Case {
         uint32_t system;

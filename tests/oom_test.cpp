@@ -289,4 +289,31 @@ TEST(ItemListOutOfMemoryTest, AFailedAppendLeavesTheListAsItWas) {
     EXPECT_STREQ(list.Text(2), "c");
 }
 
+TEST_F(OutOfMemoryTest, AddingAFontWithoutMemoryFailsAndKeepsNoFontOfTheSystems) {
+    DxInit(Window(), 640, 480, 0);
+    // The first bytes of a TrueType font: one table of 4 bytes at 28.
+    const std::string font("\0\1\0\0\0\1\0\0\0\0\0\0glyf\0\0\0\0\0\0\0\x1c\0\0\0\4abcd", 32);
+    fake->fonts.files[u"font.ttf"] = font;
+    bool leaked = false;
+    EXPECT_GT(FailEachAllocation(
+                  [&] {
+                      const int added = DxAddFontFile("font.ttf");
+                      leaked |= added != 1 && !fake->fonts.privateFonts.empty();
+                      return added;
+                  },
+                  TAVRO_E_FAIL, 1),
+              0);
+    FailEachAllocation(
+        [&] {
+            const int added = DxAddFontMem(font.data(), static_cast<unsigned>(font.size()));
+            leaked |= added != 1 && fake->fonts.privateFonts.size() != 1;
+            return added;
+        },
+        TAVRO_E_FAIL, 1);
+    EXPECT_FALSE(leaked);
+    EXPECT_EQ(fake->fonts.privateFonts.size(), 2u);
+    DxCoda();
+    EXPECT_TRUE(fake->fonts.privateFonts.empty());
+}
+
 }  // namespace

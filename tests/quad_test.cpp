@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -195,9 +196,9 @@ TEST_F(QuadTest, SlotTableFillsFirstEmptySlotsAndGrowsToTheLargestNumber) {
     EXPECT_EQ(fake->graphics.liveTextures, 4);
 
     // A slot below -1 is refused without touching the table; a bad image leaves the slot.
-    EXPECT_EQ(DxGLoad("x.png", -7), 0);
-    EXPECT_EQ(DxGLoad("missing.png", 1), 0);
-    EXPECT_EQ(DxGLoad(nullptr, 1), 0);
+    EXPECT_EQ(DxGLoad("x.png", -7), TAVRO_E_FAIL);
+    EXPECT_EQ(DxGLoad("missing.png", 1), TAVRO_E_FAIL);
+    EXPECT_EQ(DxGLoad(nullptr, 1), TAVRO_E_FAIL);
     EXPECT_EQ(slots.Slot(1)->width, 128u);
     EXPECT_EQ(slots.count, 6);
     EXPECT_EQ(fake->graphics.liveTextures, 4);
@@ -215,14 +216,15 @@ TEST_F(QuadTest, AnImageThatCannotBeReadLeavesTheTableItsSize) {
     DxGLoad("x.png", 1);
     const std::string garbage = "not an image";
     for (int slot : {2, 1000, INT32_MAX - 1}) {
-        EXPECT_EQ(DxGLoad("missing.png", slot), 0) << slot;
-        EXPECT_EQ(DxGLoad(nullptr, slot), 0) << slot;
-        EXPECT_EQ(DxGLoadMem(garbage.data(), static_cast<unsigned>(garbage.size()), slot), 0)
+        EXPECT_EQ(DxGLoad("missing.png", slot), TAVRO_E_FAIL) << slot;
+        EXPECT_EQ(DxGLoad(nullptr, slot), TAVRO_E_FAIL) << slot;
+        EXPECT_EQ(DxGLoadMem(garbage.data(), static_cast<unsigned>(garbage.size()), slot),
+                  TAVRO_E_FAIL)
             << slot;
-        EXPECT_EQ(DxGLoadMem(nullptr, 0, slot), 0) << slot;
+        EXPECT_EQ(DxGLoadMem(nullptr, 0, slot), TAVRO_E_FAIL) << slot;
         EXPECT_EQ(slots.count, 2) << slot;
     }
-    EXPECT_EQ(DxGLoad("missing.png", -1), 0);  // slot 0, empty
+    EXPECT_EQ(DxGLoad("missing.png", -1), TAVRO_E_FAIL);  // slot 0, empty
     EXPECT_EQ(slots.count, 2);
     // A readable image still makes its slot exist.
     EXPECT_EQ(DxGLoad("x.png", 4), 0);
@@ -288,9 +290,105 @@ TEST_F(QuadTest, LoadFromMemory) {
     fake->graphics.images[bytes] = {4, 4};
     EXPECT_EQ(DxGLoadMem(bytes.data(), static_cast<unsigned>(bytes.size()), -1), 0);
     EXPECT_EQ(Context()->textures().Slot(0)->width, 4u);
-    EXPECT_EQ(DxGLoadMem(nullptr, 10, 1), 0);
-    EXPECT_EQ(DxGLoadMem(bytes.data(), 0, 1), 0);
+    EXPECT_EQ(DxGLoadMem(nullptr, 10, 1), TAVRO_E_FAIL);
+    EXPECT_EQ(DxGLoadMem(bytes.data(), 0, 1), TAVRO_E_FAIL);
     EXPECT_EQ(Context()->textures().Slot(1), nullptr);  // nothing loaded, the table not grown
+}
+
+// Every load that fills no slot fails, says on one debug line what it could not load and why,
+// and leaves the table, the slot and its size as they were.
+TEST_F(QuadTest, AFailedLoadReturnsFailureWritesWhyAndLeavesTheSlot) {
+    const tavro::HResult kNotFound = static_cast<tavro::HResult>(0x80070002u);
+    const tavro::HResult kInvalidData = static_cast<tavro::HResult>(0x88760B59u);
+    const std::string garbage = "not an image";
+    const struct {
+        const char* what;
+        tavro::HResult loader;  // what the loader answers for an image it does not know
+        std::function<int()> load;
+        const char* line;
+    } cases[] = {
+        {"missing file", kNotFound, [] { return DxGLoad("missing.png", 1); },
+         "tavro: cannot load \"missing.png\" into slot 1: the file does not exist (0x80070002)\n"},
+        {"corrupt file", kInvalidData, [] { return DxGLoad("corrupt.png", 1); },
+         "tavro: cannot load \"corrupt.png\" into slot 1: not an image that can be read "
+         "(corrupt, truncated or of an unknown format) (0x88760B59)\n"},
+        {"truncated memory", kInvalidData,
+         [&] { return DxGLoadMem(garbage.data(), static_cast<unsigned>(garbage.size()), 1); },
+         "tavro: cannot load the image in memory into slot 1: not an image that can be read "
+         "(corrupt, truncated or of an unknown format) (0x88760B59)\n"},
+        {"other loader failure", tavro::kFail, [] { return DxGLoad("odd.png", 1); },
+         "tavro: cannot load \"odd.png\" into slot 1: the image cannot be read or made into a "
+         "texture (0x80004005)\n"},
+        {"null name", tavro::kFail, [] { return DxGLoad(nullptr, 1); },
+         "tavro: cannot load a file into slot 1: no file name\n"},
+        {"null data", tavro::kFail, [] { return DxGLoadMem(nullptr, 10, 1); },
+         "tavro: cannot load the image in memory into slot 1: no data\n"},
+        {"empty data", tavro::kFail, [&] { return DxGLoadMem(garbage.data(), 0, 1); },
+         "tavro: cannot load the image in memory into slot 1: no data\n"},
+        {"slot below -1", tavro::kFail, [] { return DxGLoad("x.png", -2); },
+         "tavro: cannot load \"x.png\": -2 is not a slot number\n"},
+        {"slot past the count", tavro::kFail, [] { return DxGLoad("x.png", INT32_MAX); },
+         "tavro: cannot load \"x.png\": 2147483647 is not a slot number\n"},
+        {"no memory for the table", tavro::kFail, [] { return DxGLoad("x.png", 40); },
+         "tavro: cannot load \"x.png\" into slot 40: no memory for a table of 41 slots\n"},
+        {"first empty slot", kNotFound, [] { return DxGLoad("missing.png", -1); },
+         "tavro: cannot load \"missing.png\" into slot 0: the file does not exist "
+         "(0x80070002)\n"},
+    };
+    fake->graphics.images["x.png"] = {20, 10, 32, 16};
+    ASSERT_EQ(DxGLoad("x.png", 1), 0);
+    Context()->LimitSlots(8);
+    const tavro::gfx::Texture* held = Context()->textures().Slot(1)->texture;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake->graphics.loadFailure = c.loader;
+        fake->debug.lines.clear();
+        EXPECT_EQ(c.load(), TAVRO_E_FAIL);
+        EXPECT_EQ(fake->debug.lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(Context()->textures().count, 2);
+        EXPECT_EQ(Context()->textures().Slot(1)->texture, held);
+        int w = -1, h = -1;
+        EXPECT_EQ(DxGGetSize(1, &w, &h), 0);
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(20, 10));
+        EXPECT_EQ(fake->graphics.liveTextures, 1);
+    }
+}
+
+// The image's own size, not its texture's; an empty slot, a number outside the table and no
+// context fail with both sizes 0. Either pointer may be null.
+TEST_F(QuadTest, GetSizeGivesTheImageSizeOfAFilledSlotAndFailsOtherwise) {
+    fake->graphics.images["wide.png"] = {100, 30, 128, 32};
+    fake->graphics.images["square.png"] = {64, 64};
+    ASSERT_EQ(DxGLoad("wide.png", 2), 0);
+    ASSERT_EQ(DxGLoad("square.png", -1), 0);  // slot 0
+    const struct {
+        int slot;
+        int result, width, height;
+    } cases[] = {
+        {2, 0, 100, 30},         {0, 0, 64, 64},           {1, TAVRO_E_FAIL, 0, 0},
+        {3, TAVRO_E_FAIL, 0, 0}, {-1, TAVRO_E_FAIL, 0, 0}, {INT32_MIN, TAVRO_E_FAIL, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int w = 7, h = 7;
+        EXPECT_EQ(DxGGetSize(c.slot, &w, &h), c.result) << c.slot;
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.width, c.height)) << c.slot;
+    }
+    int w = 0;
+    EXPECT_EQ(DxGGetSize(2, &w, nullptr), 0);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(DxGGetSize(2, nullptr, nullptr), 0);
+    // Loaded again, the slot has the new image's size.
+    ASSERT_EQ(DxGLoad("square.png", 2), 0);
+    int h = 0;
+    EXPECT_EQ(DxGGetSize(2, &w, &h), 0);
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(64, 64));
+
+    DxCoda();
+    fake->debug.lines.clear();
+    w = h = 7;
+    EXPECT_EQ(DxGGetSize(0, &w, &h), TAVRO_E_FAIL);
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(0, 0));
+    EXPECT_EQ(fake->debug.lines.size(), 1u);  // the null-context message
 }
 
 TEST_F(QuadTest, AQuadThatCannotBeQueuedFailsAndKeepsTheOthers) {

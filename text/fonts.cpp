@@ -31,6 +31,17 @@ FontDesc GlyphFontDesc(const FONTTEXSET& font, const char16_t* wideFace, bool ut
     return d;
 }
 
+// A styled glyph's box: the outline image (the quad grown by the width on every side) at its
+// left, a gutter, then the glyph image at its top; the glyph image alone for width 0. For a
+// glyph whose quad size is within kMaxGlyphSide.
+uint32_t StyledBoxWidth(int32_t width, const FONTTEXSINGLE& glyph) {
+    const auto w = static_cast<uint32_t>(EvenUp(glyph.advance));
+    return width > 0 ? 2 * w + 2 * static_cast<uint32_t>(width) + FONTTEXSET::kGutter : w;
+}
+uint32_t StyledBoxHeight(int32_t width, const FONTTEXSINGLE& glyph) {
+    return static_cast<uint32_t>(EvenUp(glyph.cellHeight)) + 2 * static_cast<uint32_t>(width);
+}
+
 }  // namespace
 
 // ---- FONTTEXSET ---------------------------------------------------------------------------
@@ -55,6 +66,10 @@ void FONTTEXSET::GiveUpPages() noexcept {
 
 void FONTTEXSET::ReleaseGlyphs() noexcept {
     GiveUpPages();
+    for (CodeTable<STYLEDGLYPH>& table : styled_) {
+        table.ForEach([](STYLEDGLYPH* styled) { delete styled; });
+        table.Clear();
+    }
     glyphs.ForEach([](FONTTEXSINGLE* glyph) { delete glyph; });
     glyphs.Clear();
     cmap_ = CharacterMap{};
@@ -68,6 +83,8 @@ void FONTTEXSET::ReleaseGlyphs() noexcept {
 
 void FONTTEXSET::DropTextures() {
     glyphs.ForEach([](FONTTEXSINGLE* glyph) { glyph->DropPlace(); });
+    for (CodeTable<STYLEDGLYPH>& table : styled_)
+        table.ForEach([](STYLEDGLYPH* styled) { styled->DropPlace(); });
     GiveUpPages();
 }
 
@@ -151,6 +168,12 @@ uint16_t FONTTEXSET::GlyphIndexOf(uint32_t value) {
     return cmap_.IndexOf(value);
 }
 
+GlyphQuery FONTTEXSET::QueryOf(uint32_t code) {
+    if (utf8_)
+        return QueryUnicodeGlyph(code, code > 0xFFFF ? GlyphIndexOf(code) : 0);
+    return QueryGlyph(*context->platform().codePage, unicode_, static_cast<uint16_t>(code));
+}
+
 void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint32_t code) {
     glyph.DropPlace();
     if (!font)
@@ -163,10 +186,7 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint32_t code) {
         return;
     }
 
-    const GlyphQuery query =
-        utf8_ ? QueryUnicodeGlyph(code, code > 0xFFFF ? GlyphIndexOf(code) : 0)
-              : QueryGlyph(*context->platform().codePage, unicode_, static_cast<uint16_t>(code));
-    const GlyphRaster raster = RasteriseGlyph(*context->platform().fonts, font, query);
+    const GlyphRaster raster = RasteriseGlyph(*context->platform().fonts, font, QueryOf(code));
     glyph.Measure(raster);
 
     const int32_t quadWidth = EvenUp(glyph.advance);
@@ -185,6 +205,18 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint32_t code) {
         placementFailed_ = true;  // measured: made again in a later frame
         return;
     }
+    const bool written = WriteSpot(
+        spot, w, h, [&](uint8_t* bits, size_t pitch) { PaintCell(raster, w, h, bits, pitch); });
+    if (!written) {
+        placementFailed_ = true;
+        return;
+    }
+    const GlyphPage& page = pages.back();
+    glyph.Place(page.texture, page.width, page.height, spot.x, spot.y);
+}
+
+template <class Paint>
+bool FONTTEXSET::WriteSpot(const ShelfPacker::Spot& spot, uint32_t w, uint32_t h, Paint&& paint) {
     GlyphPage& page = pages.back();
     const Rect area{static_cast<int32_t>(spot.x), static_cast<int32_t>(spot.y),
                     static_cast<int32_t>(spot.x + w), static_cast<int32_t>(spot.y + h)};
@@ -192,13 +224,94 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint32_t code) {
     // No discard: the page's other glyphs stay.
     if (page.texture->LockRect(0, &locked, &area, 0) < 0 || !locked.bits ||
         locked.pitch < static_cast<int32_t>(4 * w)) {
+        return false;
+    }
+    paint(static_cast<uint8_t*>(locked.bits), static_cast<size_t>(locked.pitch));
+    page.texture->UnlockRect(0);
+    page.packer.Take(spot);
+    return true;
+}
+
+// ---- styled glyphs ------------------------------------------------------------------------
+
+STYLEDGLYPH* FONTTEXSET::MakeStyled(uint32_t code, int32_t width, const FONTTEXSINGLE& glyph) {
+    STYLEDGLYPH*& styled = styled_[width].Place(code);
+    if (!styled) {
+        styled = new STYLEDGLYPH;
+    } else if (styled->state == GlyphState::kMeasured && placementFailed_) {
+        return styled;  // its image waits for the next frame, as a glyph's does
+    }
+    CreateStyled(*styled, code, width, glyph);
+    return styled;
+}
+
+bool FONTTEXSET::MoveStyled(uint32_t code, int32_t width, const FONTTEXSINGLE& glyph) {
+    STYLEDGLYPH* styled = styled_[width].Find(code);
+    ShelfPacker::Spot spot;
+    if (!styled || !styled->texture || placementFailed_ || pages.empty() ||
+        !pages.back().packer.Fit(StyledBoxWidth(width, glyph), StyledBoxHeight(width, glyph),
+                                 &spot)) {
+        return false;
+    }
+    // Its old place stays written: a quad queued with it this frame still samples it.
+    CreateStyled(*styled, code, width, glyph);
+    return styled->texture != nullptr;
+}
+
+void FONTTEXSET::CreateStyled(STYLEDGLYPH& styled, uint32_t code, int32_t width,
+                              const FONTTEXSINGLE& glyph) {
+    styled.DropPlace();
+    const int32_t quadWidth = EvenUp(glyph.advance);
+    const int32_t quadRows = EvenUp(glyph.cellHeight);
+    // Nothing to draw for the glyph (no ink, no outline, no device): nothing for its styles.
+    if (glyph.state == GlyphState::kEmpty || glyph.state == GlyphState::kUnmeasured ||
+        glyph.ink.Empty() || !font || !context->device() || quadWidth <= 0 || quadRows <= 0 ||
+        quadWidth > kMaxGlyphSide || quadRows > kMaxGlyphSide) {
+        styled.state = GlyphState::kEmpty;
+        return;
+    }
+    styled.state = GlyphState::kMeasured;
+    if (placementFailed_)
+        return;
+    const GlyphRaster raster = RasteriseGlyph(*context->platform().fonts, font, QueryOf(code));
+    if (!raster.outlined) {
+        styled.state = GlyphState::kEmpty;
+        return;
+    }
+    const auto w = static_cast<uint32_t>(quadWidth);
+    const auto h = static_cast<uint32_t>(quadRows);
+    const uint32_t ow = width > 0 ? w + 2 * static_cast<uint32_t>(width) : 0;
+    const uint32_t oh = StyledBoxHeight(width, glyph);
+    const uint32_t glyphLeft = width > 0 ? ow + kGutter : 0;
+    const uint32_t boxWidth = StyledBoxWidth(width, glyph);
+    ShelfPacker::Spot spot;
+    if (!FindRoom(boxWidth, oh, &spot)) {
         placementFailed_ = true;
         return;
     }
-    PaintCell(raster, w, h, static_cast<uint8_t*>(locked.bits), static_cast<size_t>(locked.pitch));
-    page.texture->UnlockRect(0);
-    page.packer.Take(spot);
-    glyph.Place(page.texture, page.width, page.height, spot.x, spot.y);
+    std::vector<uint8_t> grown;
+    if (width > 0)
+        grown = GrowLevels(CellLevels(raster, w, h), w, h, width);
+    const bool written = WriteSpot(spot, boxWidth, oh, [&](uint8_t* bits, size_t pitch) {
+        for (uint32_t row = 0; row < oh; ++row)
+            std::memset(bits + pitch * row, 0, 4 * size_t{boxWidth});
+        if (width > 0)
+            PaintLevels(grown, ow, oh, bits, pitch);
+        PaintCell(raster, w, h, bits + 4 * size_t{glyphLeft}, pitch);
+    });
+    if (!written) {
+        placementFailed_ = true;
+        return;
+    }
+    const GlyphPage& page = pages.back();
+    styled.texture = page.texture;
+    styled.width = page.width;
+    styled.height = page.height;
+    styled.x = spot.x + glyphLeft;
+    styled.y = spot.y;
+    styled.outlineX = width > 0 ? spot.x : styled.x;
+    styled.outlineY = spot.y;
+    styled.state = GlyphState::kReady;
 }
 
 // ---- FONTTEXSETLIST -----------------------------------------------------------------------
@@ -273,6 +386,13 @@ void FONTTEXSETLIST::DropTextures() {
         f->DropTextures();
     for (FONTTEXSET* f = released; f; f = f->next)
         f->DropTextures();
+}
+
+void FONTTEXSETLIST::RemakeGlyphs() noexcept {
+    for (FONTTEXSET* f = head; f; f = f->next)
+        f->ReleaseGlyphs();
+    for (FONTTEXSET* f = released; f; f = f->next)
+        f->ReleaseGlyphs();
 }
 
 void FONTTEXSETLIST::EndFrame() {

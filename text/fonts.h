@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "text/cmap.h"
 #include "text/code_table.h"
+#include "text/glyph_outline.h"
 #include "text/glyph_raster.h"
 #include "text/page_packer.h"
 
@@ -73,6 +74,33 @@ struct FONTTEXSINGLE {
     }
 };
 
+// One glyph as styled text draws it: its image again beside its outline of one width (none for
+// width 0) in one box of one page, so that a character's glyph, outline and shadow sample one
+// texture and a line of them stays one run of the batch. Its metrics are its glyph's.
+struct STYLEDGLYPH {
+    // The page, set exactly when the state is kReady.
+    gfx::Texture* texture = nullptr;
+    uint32_t width = 0;  // the page's level-0 size
+    uint32_t height = 0;
+    uint32_t x = 0;  // the glyph image's top-left texel (the glyph's quad size)
+    uint32_t y = 0;
+    // The outline image's top-left texel: the quad size grown by the width on every side. The
+    // glyph image's place for width 0, whose shadow is the glyph's shape.
+    uint32_t outlineX = 0;
+    uint32_t outlineY = 0;
+    // kUnmeasured: not made; kMeasured: its page could not be made or written, made again in a
+    // later frame; kReady; kEmpty: its glyph has nothing to draw.
+    GlyphState state = GlyphState::kUnmeasured;
+
+    bool Settled() const { return state >= GlyphState::kReady; }
+    void DropPlace() {
+        texture = nullptr;
+        width = height = x = y = outlineX = outlineY = 0;
+        if (state == GlyphState::kReady)
+            state = GlyphState::kMeasured;
+    }
+};
+
 // One atlas page: a texture whose glyphs the packer places, each with a transparent gutter on
 // every side so that a scaled or turned quad never samples a neighbour.
 struct GlyphPage {
@@ -116,6 +144,22 @@ class FONTTEXSET {
         return MakeGlyph(code);
     }
 
+    // The styled form of code's glyph with an outline of width (0 to kMaxOutlineWidth; 0 for a
+    // shadow of the glyph's own shape), made on first use on the open page, with the same
+    // failures as GetGlyph. glyph is GetGlyph(code).
+    STYLEDGLYPH* GetStyled(uint32_t code, int32_t width, const FONTTEXSINGLE& glyph) {
+        STYLEDGLYPH* s = styled_[width].Find(code);
+        if (s && s->Settled())
+            return s;
+        return MakeStyled(code, width, glyph);
+    }
+    // Makes a styled glyph again on the open page, so that a line's characters can be brought
+    // onto one page; false, with the glyph where it was, when that page has no room. No page is
+    // opened for a move: pages grow only with the glyphs made, however lines share them.
+    bool MoveStyled(uint32_t code, int32_t width, const FONTTEXSINGLE& glyph);
+    // The page new glyphs go on, null before the first.
+    gfx::Texture* OpenPageTexture() const { return pages.empty() ? nullptr : pages.back().texture; }
+
     // Destroys every glyph, gives every page back and deletes the GDI font; the record stays
     // usable and makes them again on demand.
     void ReleaseGlyphs() noexcept;
@@ -141,6 +185,15 @@ class FONTTEXSET {
     // The glyph index of a Unicode value past U+FFFF from the font's character map (read on the
     // first such character), 0 (the missing-character glyph) when the font has none.
     uint16_t GlyphIndexOf(uint32_t value);
+    // What GDI is asked for code's glyph: the page's code, its Unicode value or a glyph index.
+    GlyphQuery QueryOf(uint32_t code);
+    STYLEDGLYPH* MakeStyled(uint32_t code, int32_t width, const FONTTEXSINGLE& glyph);
+    void CreateStyled(STYLEDGLYPH& styled, uint32_t code, int32_t width,
+                      const FONTTEXSINGLE& glyph);
+    // Writes the w x h image of paint onto a spot found on the open page; false when the lock
+    // failed (nothing is then taken).
+    template <class Paint>
+    bool WriteSpot(const ShelfPacker::Spot& spot, uint32_t w, uint32_t h, Paint&& paint);
     // Room for a w x h image on the last page, or on a new page when it has none; false when a
     // page was needed and could not be made. Nothing is taken yet: the last page's packer takes
     // the spot once the image is written.
@@ -153,6 +206,9 @@ class FONTTEXSET {
     // The font's character map, read when a character past U+FFFF is first asked.
     CharacterMap cmap_;
     bool cmapRead_ = false;
+    // The styled records by outline width and code, as the glyphs' (memory follows the records
+    // made, every width's table empty until its first use).
+    CodeTable<STYLEDGLYPH> styled_[kMaxOutlineWidth + 1];
     // A page could not be made or written this frame: no more tries until the next one, so a
     // device out of memory is not asked again for every character.
     bool placementFailed_ = false;
@@ -181,6 +237,9 @@ class FONTTEXSETLIST {
     void DropTextures();
     // The end of a frame, to every record, listed or released.
     void EndFrame();
+    // Every record, listed or released, makes its GDI font and glyphs again on next use: the
+    // fonts a face name finds have changed.
+    void RemakeGlyphs() noexcept;
 
     FONTTEXSET* head = nullptr;
     FONTTEXSET* current = nullptr;

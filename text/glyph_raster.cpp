@@ -119,6 +119,12 @@ GlyphRaster RasteriseGlyph(FontSystem& fonts, FontHandle font, const GlyphQuery&
     return raster;
 }
 
+InkInCell::InkInCell(const InkBox& ink, uint32_t w, uint32_t h)
+    : firstRow(std::max<int64_t>(0, -int64_t{ink.top})),
+      endRow(std::min<int64_t>(ink.height, int64_t{h} - ink.top)),
+      firstColumn(std::max<int64_t>(0, -int64_t{ink.left})),
+      endColumn(std::min<int64_t>(ink.width, int64_t{w} - ink.left)) {}
+
 void PaintCell(const GlyphRaster& raster, uint32_t w, uint32_t h, uint8_t* bits, size_t pitch) {
     for (uint32_t row = 0; row < h; ++row)
         std::memset(bits + pitch * row, 0, 4 * size_t{w});
@@ -127,14 +133,11 @@ void PaintCell(const GlyphRaster& raster, uint32_t w, uint32_t h, uint8_t* bits,
         return;
     // The part of the box inside the cell; the rest is dropped, so the gutter stays clear.
     const int64_t left = ink.left, top = ink.top;
-    const int64_t firstRow = std::max<int64_t>(0, -top);
-    const int64_t endRow = std::min<int64_t>(ink.height, int64_t{h} - top);
-    const int64_t firstColumn = std::max<int64_t>(0, -left);
-    const int64_t endColumn = std::min<int64_t>(ink.width, int64_t{w} - left);
-    for (int64_t j = firstRow; j < endRow; ++j) {
+    const InkInCell in(ink, w, h);
+    for (int64_t j = in.firstRow; j < in.endRow; ++j) {
         auto* texels = reinterpret_cast<uint32_t*>(bits + pitch * static_cast<size_t>(top + j));
         const uint8_t* levels = raster.coverage.data() + raster.pitch * static_cast<size_t>(j);
-        for (int64_t i = firstColumn; i < endColumn; ++i) {
+        for (int64_t i = in.firstColumn; i < in.endColumn; ++i) {
             const uint32_t level = std::min(levels[i], kFullCoverage);
             texels[left + i] = (level * 255u / 65u) << 24 | 0xFFFFFFu;
         }

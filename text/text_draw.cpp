@@ -71,7 +71,15 @@ void D2TEXTDRAW::SelectFont(const char* face, int32_t height, int32_t variant) {
     fonts.SelectFont(owner, face, height, variant);
 }
 
-void D2TEXTDRAW::PlainMes(const char* text, int32_t x, int32_t y, float z, uint32_t colour) {
+StyledRun* D2TEXTDRAW::StartStyled(FONTTEXSET& font, const TextStyle* style) {
+    if (!style || !style->On())
+        return nullptr;
+    run_.Begin(font, *style);
+    return &run_;
+}
+
+void D2TEXTDRAW::PlainMes(const char* text, int32_t x, int32_t y, float z, uint32_t colour,
+                          const TextStyle* style) {
     FONTTEXSET* font = fonts.current;
     if (Empty(text) || !font)
         return;
@@ -79,23 +87,37 @@ void D2TEXTDRAW::PlainMes(const char* text, int32_t x, int32_t y, float z, uint3
     // y is the line's top: the centre line lies half the first character's cell below it.
     const int64_t cy =
         int64_t{y} + (int64_t{font->GetGlyph(ReadChar(cp, text).code)->cellHeight} + 1) / 2;
+    StyledRun* run = StartStyled(*font, style);
     WalkGlyphs(cp, *font, text, x, [&](const GlyphStep& s) {
-        QueueGlyph(*font, *s.glyph, CentreOf(s), cy, z, colour);
+        if (run)
+            run->Add(s.character.code, *s.glyph, CentreOf(s), cy);
+        else
+            QueueGlyph(*font, *s.glyph, CentreOf(s), cy, z, colour);
     });
+    if (run)
+        run->Queue(z, colour);
 }
 
-void D2TEXTDRAW::CenterMes(const char* text, int32_t x, int32_t y, float z, uint32_t colour) {
+void D2TEXTDRAW::CenterMes(const char* text, int32_t x, int32_t y, float z, uint32_t colour,
+                           const TextStyle* style) {
     FONTTEXSET* font = fonts.current;
     if (Empty(text) || !font)
         return;
     const CodePage& cp = codePage();
     const int64_t left = int64_t{x} - (LineWidth(cp, *font, text) + 1) / 2;
-    WalkGlyphs(cp, *font, text, left,
-               [&](const GlyphStep& s) { QueueGlyph(*font, *s.glyph, CentreOf(s), y, z, colour); });
+    StyledRun* run = StartStyled(*font, style);
+    WalkGlyphs(cp, *font, text, left, [&](const GlyphStep& s) {
+        if (run)
+            run->Add(s.character.code, *s.glyph, CentreOf(s), y);
+        else
+            QueueGlyph(*font, *s.glyph, CentreOf(s), y, z, colour);
+    });
+    if (run)
+        run->Queue(z, colour);
 }
 
 void D2TEXTDRAW::RotateMes(const char* text, int32_t x, int32_t y, float z, uint32_t colour,
-                           int32_t size, float angle) {
+                           int32_t size, float angle, const TextStyle* style) {
     FONTTEXSET* font = fonts.current;
     if (Empty(text) || !font)
         return;
@@ -108,21 +130,52 @@ void D2TEXTDRAW::RotateMes(const char* text, int32_t x, int32_t y, float z, uint
     const CodePage& cp = codePage();
     const int64_t left = int64_t{x} - (LineWidth(cp, *font, text, scaledAdvance) + 1) / 2;
     const bool natural = size <= 0 && angle == 0.0f;  // a NaN angle turns
+    StyledRun* run = StartStyled(*font, style);
     WalkGlyphs(
         cp, *font, text, left,
         [&](const GlyphStep& s) {
             const FONTTEXSINGLE& g = *s.glyph;
-            if (natural) {
+            const int64_t w = size < 0 ? g.advance : s.advance;
+            const int64_t hq = size < 0 ? g.cellHeight : scale(g.cellHeight);
+            if (run && natural) {
+                run->Add(s.character.code, g, CentreOf(s), y);
+            } else if (run) {
+                run->AddTurned(s.character.code, g, CentreOf(s), y, Clamp32(w), Clamp32(hq), angle);
+            } else if (natural) {
                 QueueGlyph(*font, g, CentreOf(s), y, z, colour);
             } else if (g.texture) {
-                const int64_t w = size < 0 ? g.advance : s.advance;
-                const int64_t hq = size < 0 ? g.cellHeight : scale(g.cellHeight);
                 context->GTexQuadRotate(g.texture, g.width, g.height, g.x, g.y,
                                         Clamp32(CentreOf(s)), y, z, Clamp32(w), Clamp32(hq), angle,
                                         EvenUp(g.advance), EvenUp(g.cellHeight), colour);
             }
         },
         scaledAdvance);
+    if (run)
+        run->Queue(z, colour);
+}
+
+const TextLayout* D2TEXTDRAW::LayOut(const char* text, const LayoutOptions& options) {
+    FONTTEXSET* font = fonts.current;
+    if (!font)
+        return nullptr;
+    LayOutText(codePage(), *font, text, options, rules_, &layout_);
+    return &layout_;
+}
+
+const TextLayout* D2TEXTDRAW::BoxMes(const char* text, const LayoutOptions& options,
+                                     const LayoutPlacement& placement, const TextStyle* style) {
+    const TextLayout* laid = LayOut(text, options);
+    if (laid)
+        QueueLayout(*fonts.current, *laid, placement, StartStyled(*fonts.current, style));
+    return laid;
+}
+
+bool D2TEXTDRAW::PrepareMes(const char* text) {
+    FONTTEXSET* font = fonts.current;
+    if (!font)
+        return false;
+    LineWidth(codePage(), *font, text);
+    return true;
 }
 
 void D2TEXTDRAW::ReleaseFont(const char* face, int32_t height, int32_t variant) {

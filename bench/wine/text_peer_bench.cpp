@@ -7,7 +7,11 @@
 // counted.
 //
 //   text_peer_bench.exe [--dll PATH] [--rounds N] [--frames N] [--case NAME]
-//                       [--shots DIR] [--scaled] [--fill]
+//                       [--shots DIR] [--scaled] [--fill] [--styles]
+//
+// --styles times tavro alone, three ways a round in turn: the lines plain, outlined and shadowed
+// (DxSetMesOutline, DxSetMesShadow), and each line drawn nine times at offsets of one pixel (the
+// way a host outlines text without the styles).
 //
 // --shots DIR saves one frame of each case and side as DIR\<case>-<side>.bmp instead of timing
 // (for comparing the pixels of two builds, or of the two sides); --scaled draws tavro's frames
@@ -106,6 +110,8 @@ struct Tavro {
     decltype(&DxRotateMes) rotate = nullptr;
     decltype(&DxGMode) mode = nullptr;
     decltype(&DxSaveScreenshot) screenshot = nullptr;
+    decltype(&DxSetMesOutline) outline = nullptr;  // only --styles needs these
+    decltype(&DxSetMesShadow) shadow = nullptr;
 
     bool Load(const char* path) {
         dll = LoadLibraryA(path);
@@ -121,6 +127,8 @@ struct Tavro {
         rotate = Get<decltype(rotate)>("DxRotateMes");
         mode = Get<decltype(mode)>("DxGMode");
         screenshot = Get<decltype(screenshot)>("DxSaveScreenshot");
+        outline = Get<decltype(outline)>("DxSetMesOutline");
+        shadow = Get<decltype(shadow)>("DxSetMesShadow");
         return init && coda && start && end && setFont && plain && center && rotate && mode &&
                screenshot;
     }
@@ -153,6 +161,32 @@ struct Tavro {
         end();
     }
 };
+
+// The three ways --styles draws a case's lines (plain lines, from their top-left corners).
+enum class Look { kPlain, kStyled, kNine };
+
+void StyledFrame(Tavro& t, const Case& c, Look look) {
+    const bool styled = look == Look::kStyled;
+    t.outline(styled ? 2 : 0, 0, 0, 0, 255);
+    t.shadow(styled ? 2 : 0, styled ? 2 : 0, 0, 0, 0, styled ? 160 : 0);
+    t.start(0, 0, 0);
+    t.mode(1, 255);
+    int y = 8;
+    for (const std::string& line : c.lines) {
+        if (look == Look::kNine) {
+            // Eight black copies round the white one, as a host outlines text by hand.
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (dx != 0 || dy != 0)
+                        t.plain(line.c_str(), 8 + dx, y + dy, 0.5f, 0, 0, 0, 255);
+                }
+            }
+        }
+        t.plain(line.c_str(), 8, y, 0.5f, 255, 255, 255, 255);
+        y += kFontHeight + kLinePitch;
+    }
+    t.end();
+}
 
 struct Peer {
     IDirect3D9* d3d = nullptr;
@@ -332,7 +366,7 @@ int main(int argc, char** argv) {
     const char* dllPath = "tavro.dll";
     int rounds = 9, frames = 60;
     std::string only, shots;
-    bool scaled = false, fill = false;
+    bool scaled = false, fill = false, styles = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--dll" && i + 1 < argc)
@@ -349,6 +383,8 @@ int main(int argc, char** argv) {
             scaled = true;
         else if (a == "--fill")
             fill = true;
+        else if (a == "--styles")
+            styles = true;
     }
 
     Tavro tavro;
@@ -401,6 +437,53 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (styles) {
+        if (!tavro.outline || !tavro.shadow) {
+            std::printf("%s has no text styles\n", dllPath);
+            return 1;
+        }
+        const char* names[] = {"plain", "styled", "nine"};
+        std::printf("%-9s %-7s %8s %10s %20s %12s %18s\n", "case", "look", "frames", "ms",
+                    "(quartiles)", "x plain", "(quartiles)");
+        for (const Case& c : cases) {
+            if (c.lines.empty() || (!only.empty() && only != c.name))
+                continue;
+            std::vector<double> ms[3], ratio[3];
+            for (int look = 0; look < 3; ++look) {
+                for (int i = 0; i < 5; ++i) {  // warm: every glyph and styled glyph made
+                    StyledFrame(tavro, c, static_cast<Look>(look));
+                    g_presents.push_back(std::string(c.name) + "/" + names[look] + "-warm");
+                }
+            }
+            Pump();
+            Sleep(200);
+            for (int round = 0; round < rounds; ++round) {
+                double t[3] = {0, 0, 0};
+                for (int k = 0; k < 3; ++k) {
+                    const int look = (k + round) % 3;  // each look goes first in turn
+                    const double t0 = Now();
+                    for (int f = 0; f < frames; ++f)
+                        StyledFrame(tavro, c, static_cast<Look>(look));
+                    t[look] = (Now() - t0) * 1000.0 / frames;
+                    for (int f = 0; f < frames; ++f)
+                        g_presents.push_back(std::string(c.name) + "/" + names[look]);
+                    Pump();
+                    Sleep(150);
+                }
+                for (int look = 0; look < 3; ++look) {
+                    ms[look].push_back(t[look]);
+                    ratio[look].push_back(t[look] / t[0]);
+                }
+            }
+            for (int look = 0; look < 3; ++look) {
+                const Spread m = SpreadOf(ms[look]), q = SpreadOf(ratio[look]);
+                std::printf("%-9s %-7s %8d %10.3f %9.3f..%-9.3f %12.3f %8.3f..%-8.3f\n", c.name,
+                            names[look], frames, m.median, m.low, m.high, q.median, q.low, q.high);
+            }
+            std::fflush(stdout);
+        }
+    }
+
     std::printf("%-9s %8s %10s %20s %10s %20s %8s %16s\n", "case", "frames", "tavro ms",
                 "(quartiles)", "peer ms", "(quartiles)", "ratio", "(quartiles)");
     struct Result {
@@ -409,7 +492,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Result> results;
     for (const Case& c : cases) {
-        if (!only.empty() && only != c.name)
+        if (styles || (!only.empty() && only != c.name))
             continue;
         Result r{c.name, {}, {}, {}};
         // Warm: every glyph made on both sides, both pipelines running.

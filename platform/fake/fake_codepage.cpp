@@ -16,6 +16,11 @@ constexpr Mapping kShiftJisTable[] = {
     {0x8140, u'\u3000'}, {0x82A0, u'\u3042'}, {0x82A2, u'\u3044'},
     {0x8341, u'\u30A2'}, {0x8352, u'\u30B3'}, {0x8358, u'\u30B9'},
     {0x835C, u'\u30BD'}, {0x93FA, u'\u65E5'}, {0x8260, u'\uFF21'},
+    // Punctuation and kana the line-breaking rules single out, and kana around them.
+    {0x8141, u'\u3001'}, {0x8142, u'\u3002'}, {0x815B, u'\u30FC'}, {0x8175, u'\u300C'},
+    {0x8176, u'\u300D'}, {0x8169, u'\uFF08'}, {0x816A, u'\uFF09'}, {0x8149, u'\uFF01'},
+    {0x82E1, u'\u3083'}, {0x82C1, u'\u3063'}, {0x82A4, u'\u3046'}, {0x82A6, u'\u3048'},
+    {0x82A8, u'\u304A'},
 };
 // Western European above ASCII: e acute and the euro sign.
 constexpr Mapping kWesternTable[] = {{0xE9, u'\u00E9'}, {0x80, u'\u20AC'}};

@@ -161,4 +161,59 @@ bool FakeFontSystem::QueryTextMetrics(FontHandle font, TextMetrics* out) {
     return true;
 }
 
+namespace {
+
+uint32_t BigEndian32(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = at; i < at + 4; ++i)
+        v = v << 8 | static_cast<uint8_t>(i < bytes.size() ? bytes[i] : 0);
+    return v;
+}
+
+// How many fonts the bytes hold by their signature alone, 0 when they are none.
+uint32_t FontsIn(const std::string& bytes) {
+    if (bytes.size() < 12)
+        return 0;
+    const uint32_t tag = BigEndian32(bytes, 0);
+    if (tag == 0x74746366u)  // 'ttcf'
+        return BigEndian32(bytes, 8);
+    return tag == 0x00010000u || tag == 0x4F54544Fu || tag == 0x74727565u ? 1 : 0;  // OTTO, true
+}
+
+}  // namespace
+
+PrivateFontHandle FakeFontSystem::AddPrivate(const std::string& bytes, std::string what,
+                                             uint32_t* fonts) {
+    const uint32_t count = FontsIn(bytes);
+    if (addPrivateFontFails || count == 0 || !fonts)
+        return nullptr;
+    auto font = reinterpret_cast<PrivateFontHandle>(nextHandle_++);
+    privateFonts[font] = std::move(what);
+    *fonts = count;
+    return font;
+}
+
+PrivateFontHandle FakeFontSystem::AddPrivateFontFile(const char16_t* path, uint32_t* fonts) {
+    const std::string name = path ? WideName(path) : "null";
+    Record(calls, [&] { return "AddPrivateFontFile(" + name + ")"; });
+    if (!path)
+        return nullptr;
+    const auto file = files.find(path);
+    return file == files.end() ? nullptr : AddPrivate(file->second, name, fonts);
+}
+
+PrivateFontHandle FakeFontSystem::AddPrivateFontMemory(const void* data, uint32_t size,
+                                                       uint32_t* fonts) {
+    Record(calls, [&] { return "AddPrivateFontMemory(" + std::to_string(size) + ")"; });
+    if (!data || size == 0)
+        return nullptr;
+    return AddPrivate(std::string(static_cast<const char*>(data), size),
+                      std::to_string(size) + " bytes", fonts);
+}
+
+void FakeFontSystem::RemovePrivateFont(PrivateFontHandle font) {
+    Record(calls, [&] { return "RemovePrivateFont(" + std::to_string(Handle(font)) + ")"; });
+    privateFonts.erase(font);
+}
+
 }  // namespace tavro::fake

@@ -44,6 +44,14 @@ class FakeFontSystem : public FontSystem {
     // Logged as "FontData(...)"; every font's 'cmap' table is `cmapTable`, none when it is empty.
     uint32_t FontData(FontHandle font, uint32_t table, uint32_t offset, void* buffer,
                       uint32_t size) override;
+    // Private fonts: a file is looked up in `files`, and a file's or a block's bytes are a font
+    // when they start with a TrueType, OpenType or collection signature (a collection holds the
+    // number of fonts its header says, anything else one). Logged as "AddPrivateFontFile(L"...")",
+    // "AddPrivateFontMemory(size)" and "RemovePrivateFont(n)".
+    PrivateFontHandle AddPrivateFontFile(const char16_t* path, uint32_t* fonts) override;
+    PrivateFontHandle AddPrivateFontMemory(const void* data, uint32_t size,
+                                           uint32_t* fonts) override;
+    void RemovePrivateFont(PrivateFontHandle font) override;
 
     // The glyph the fake gives for code in a font of the given CreateFontA height: from `glyphs`
     // when set there, else a synthetic one (one-byte codes half as wide as two-byte ones, every
@@ -56,18 +64,23 @@ class FakeFontSystem : public FontSystem {
     std::optional<TextMetrics> metrics;    // every font's metrics, else derived from the height
     bool makeFontFails = false;
     bool textMetricsFail = false;
-    std::set<uint32_t> failingCodes;  // GlyphOutline gives kGdiError for these
-    std::vector<uint8_t> cmapTable;   // the bytes of every font's 'cmap' table
+    std::set<uint32_t> failingCodes;              // GlyphOutline gives kGdiError for these
+    std::vector<uint8_t> cmapTable;               // the bytes of every font's 'cmap' table
+    std::map<std::u16string, std::string> files;  // the files a private font may come from
+    bool addPrivateFontFails = false;             // every add is refused
 
     // What happened.
     std::vector<std::string> calls;       // "MakeFont(...)", "DeleteFont(n)", "GlyphOutline(n,...)"
     std::map<FontHandle, FontDesc> live;  // fonts made and not deleted (faceName points into faces)
     std::map<FontHandle, std::string> faces;  // a wide one as L"..." (see MakeFont's log)
     int outlineQueries = 0;                   // GlyphOutline calls, both kinds
+    // Private fonts added and not removed: L"path" for a file, "N bytes" for a block.
+    std::map<PrivateFontHandle, std::string> privateFonts;
 
   private:
     uint32_t Outline(const char* call, FontHandle font, uint32_t code, uint32_t format,
                      GlyphMetrics* metrics, uint32_t bufferSize, void* buffer);
+    PrivateFontHandle AddPrivate(const std::string& bytes, std::string what, uint32_t* fonts);
     uintptr_t nextHandle_ = 1;
 };
 

@@ -467,9 +467,19 @@ std::string Describe(const gfx::TextureLoadParams& p) {
 }
 }  // namespace
 
+HResult FakeGraphics::MakeImage(const Image& image, const gfx::TextureLoadParams& params,
+                                gfx::Texture** texture, gfx::ImageInfo* info) {
+    *texture = new FakeTexture(this, image.textureWidth ? image.textureWidth : image.width,
+                               image.textureHeight ? image.textureHeight : image.height, 1,
+                               params.usage, gfx::kFmtA8R8G8B8, params.pool);
+    if (info)
+        *info = gfx::ImageInfo{image.width, image.height};
+    return kOk;
+}
+
 HResult FakeGraphics::CreateTextureFromFile(gfx::Device* device, const char* fileName,
                                             const gfx::TextureLoadParams& params,
-                                            gfx::Texture** texture) {
+                                            gfx::Texture** texture, gfx::ImageInfo* info) {
     Record(loads, [&] {
         return std::string("file:") + (fileName ? fileName : "null") + ":" + Describe(params);
     });
@@ -479,16 +489,12 @@ HResult FakeGraphics::CreateTextureFromFile(gfx::Device* device, const char* fil
     if (!device || !fileName)
         return kFail;
     const auto it = images.find(fileName);
-    if (it == images.end())
-        return kFail;
-    *texture = new FakeTexture(this, it->second.width, it->second.height, 1, params.usage,
-                               gfx::kFmtA8R8G8B8, params.pool);
-    return kOk;
+    return it == images.end() ? loadFailure : MakeImage(it->second, params, texture, info);
 }
 
 HResult FakeGraphics::CreateTextureFromMemory(gfx::Device* device, const void* data, uint32_t size,
                                               const gfx::TextureLoadParams& params,
-                                              gfx::Texture** texture) {
+                                              gfx::Texture** texture, gfx::ImageInfo* info) {
     Record(loads,
            [&] { return std::string("memory:" + std::to_string(size) + ":" + Describe(params)); });
     if (!texture)
@@ -497,11 +503,7 @@ HResult FakeGraphics::CreateTextureFromMemory(gfx::Device* device, const void* d
     if (!device || !data || size == 0)
         return kFail;
     const auto it = images.find(std::string(static_cast<const char*>(data), size));
-    if (it == images.end())
-        return kFail;
-    *texture = new FakeTexture(this, it->second.width, it->second.height, 1, params.usage,
-                               gfx::kFmtA8R8G8B8, params.pool);
-    return kOk;
+    return it == images.end() ? loadFailure : MakeImage(it->second, params, texture, info);
 }
 
 }  // namespace tavro::fake

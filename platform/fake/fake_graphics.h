@@ -126,11 +126,11 @@ class FakeGraphics : public gfx::Graphics {
   public:
     gfx::Direct3D* Create(uint32_t sdkVersion) override;
     HResult CreateTextureFromFile(gfx::Device* device, const char* fileName,
-                                  const gfx::TextureLoadParams& params,
-                                  gfx::Texture** texture) override;
+                                  const gfx::TextureLoadParams& params, gfx::Texture** texture,
+                                  gfx::ImageInfo* info) override;
     HResult CreateTextureFromMemory(gfx::Device* device, const void* data, uint32_t size,
-                                    const gfx::TextureLoadParams& params,
-                                    gfx::Texture** texture) override;
+                                    const gfx::TextureLoadParams& params, gfx::Texture** texture,
+                                    gfx::ImageInfo* info) override;
 
     // Adapter configuration.
     bool createFails = false;
@@ -142,11 +142,14 @@ class FakeGraphics : public gfx::Graphics {
     // (device type << 8 | behaviour flags) that CreateDevice refuses.
     std::set<uint32_t> refusedDevices;
 
-    // Images the loaders know: a file name, or the bytes of a memory block, gives a texture of
-    // that size; anything else fails to load.
+    // Images the loaders know: a file name, or the bytes of a memory block, gives an image of
+    // that size in a texture of the texture size (the image's own when left 0); anything else
+    // fails to load with `loadFailure`.
     struct Image {
         uint32_t width, height;
+        uint32_t textureWidth = 0, textureHeight = 0;
     };
+    HResult loadFailure = kFail;
     std::map<std::string, Image> images;
     std::vector<std::string> loads;  // "file:NAME" or "memory:SIZE" with the parameters
     // Scripted results of texture LockRect calls, consumed front first; empty means success.
@@ -161,6 +164,10 @@ class FakeGraphics : public gfx::Graphics {
 
     FakeDirect3D* lastDirect3D = nullptr;
     FakeDevice* lastDevice = nullptr;
+
+  private:
+    HResult MakeImage(const Image& image, const gfx::TextureLoadParams& params,
+                      gfx::Texture** texture, gfx::ImageInfo* info);
 };
 
 }  // namespace tavro::fake

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace tavro::images {
@@ -21,6 +22,18 @@ struct Bitmap {
 // cannot address a 65,536 x 65,536 image, and its size would wrap in size_t arithmetic.
 inline bool Addressable(uint64_t count, uint64_t bytes) {
     return bytes != 0 && count <= static_cast<uint64_t>(PTRDIFF_MAX) / bytes;
+}
+
+// Whether a block of `bytes` can be had now, asked of the C heap, which answers without throwing.
+// An image's size comes from its header, so running out of memory for it is an expected
+// answer: asking first keeps the containers below from throwing for it (a debugger stops at
+// every C++ exception thrown, caught or not).
+inline bool MemoryAvailable(uint64_t bytes) {
+    if (!Addressable(bytes, 1))
+        return false;
+    void* probe = std::malloc(static_cast<size_t>(bytes ? bytes : 1));
+    std::free(probe);
+    return probe != nullptr;
 }
 
 // D3DFORMAT codes of the block-compressed formats (their four-character codes).

@@ -142,8 +142,10 @@ TextureSize SizeFor(uint32_t width, uint32_t height, const TextureLimits& limits
 
 TextureImage TextureFromBitmap(const Bitmap& bitmap, const TextureLimits& limits) {
     const TextureSize size = SizeFor(bitmap.width, bitmap.height, limits);
-    if (!Addressable(static_cast<uint64_t>(size.width) * size.height, 8))
-        throw std::bad_alloc();  // the level and its bytes could not both be held
+    // The top level's texels and its bytes are the largest blocks held at once.
+    const uint64_t texels = static_cast<uint64_t>(size.width) * size.height;
+    if (!Addressable(texels, 8) || !MemoryAvailable(texels * 8))
+        return TextureImage{};
     TextureImage image;
     image.format = bitmap.alpha ? gfx::kFmtA8R8G8B8 : gfx::kFmtX8R8G8B8;
     Texels level;
@@ -169,8 +171,10 @@ TextureImage TextureFromDds(const DdsImage& dds, const TextureLimits& limits) {
     if (dds.format == 0)
         return TextureFromBitmap(dds.bitmap, limits);
     const TextureSize size = SizeFor(dds.width, dds.height, limits);
-    if (!Addressable(static_cast<uint64_t>(size.width) * size.height, 8))
-        throw std::bad_alloc();  // a level decoded for the smaller ones could not be held
+    // A level decoded for the smaller ones, and its half, are the largest blocks held at once.
+    const uint64_t texels = static_cast<uint64_t>(size.width) * size.height;
+    if (!Addressable(texels, 8) || !MemoryAvailable(texels * 8))
+        return TextureImage{};
     const uint32_t blockBytes = BlockBytes(dds.format);
     TextureImage image;
     image.format = dds.format;
@@ -202,15 +206,19 @@ TextureImage TextureFromDds(const DdsImage& dds, const TextureLimits& limits) {
 }
 
 bool TextureFromOwnFormats(const uint8_t* data, size_t size, const TextureLimits& limits,
-                           TextureImage* out) {
+                           TextureImage* out, gfx::ImageInfo* source) {
     DdsImage dds;
     if (DecodeDds(data, size, &dds)) {
         *out = TextureFromDds(dds, limits);
+        if (source)
+            *source = gfx::ImageInfo{dds.width, dds.height};
         return true;
     }
     Bitmap bitmap;
     if (DecodeTga(data, size, &bitmap)) {
         *out = TextureFromBitmap(bitmap, limits);
+        if (source)
+            *source = gfx::ImageInfo{bitmap.width, bitmap.height};
         return true;
     }
     return false;

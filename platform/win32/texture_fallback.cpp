@@ -92,7 +92,13 @@ bool PixelReader(D3DFORMAT format, uint32_t* bytesPerPixel, uint32_t (**read)(co
 
 }  // namespace
 
-HRESULT ReadWholeFile(const char* fileName, std::vector<uint8_t>* out) {
+bool FileBytes::Allocate(size_t n) {
+    bytes_.reset(static_cast<uint8_t*>(std::malloc(n ? n : 1)));
+    size_ = bytes_ ? n : 0;
+    return bytes_ != nullptr;
+}
+
+HRESULT ReadWholeFile(const char* fileName, FileBytes* out) {
     if (!fileName || !*fileName)
         return E_INVALIDARG;
     HANDLE file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -103,17 +109,15 @@ HRESULT ReadWholeFile(const char* fileName, std::vector<uint8_t>* out) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) {
         hr = HRESULT_FROM_WIN32(GetLastError());
-    } else if (static_cast<uint64_t>(size.QuadPart) > kMaxFileBytes) {
+    } else if (static_cast<uint64_t>(size.QuadPart) > kMaxFileBytes ||
+               !out->Allocate(static_cast<size_t>(size.QuadPart))) {
         hr = E_OUTOFMEMORY;
     } else {
-        std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
         DWORD read = 0;
-        if (!bytes.empty() &&
-            (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-             read != bytes.size())) {
+        if (out->size() != 0 && (!ReadFile(file, const_cast<uint8_t*>(out->data()),
+                                           static_cast<DWORD>(out->size()), &read, nullptr) ||
+                                 read != out->size())) {
             hr = E_FAIL;
-        } else {
-            *out = std::move(bytes);
         }
     }
     CloseHandle(file);
@@ -121,7 +125,8 @@ HRESULT ReadWholeFile(const char* fileName, std::vector<uint8_t>* out) {
 }
 
 HRESULT CreateTextureWithoutD3dx(IDirect3DDevice9* device, const uint8_t* data, size_t size,
-                                 const gfx::TextureLoadParams& p, IDirect3DTexture9** out) {
+                                 const gfx::TextureLoadParams& p, IDirect3DTexture9** out,
+                                 gfx::ImageInfo* source) {
     if (!device || !data || size == 0 || !out)
         return E_INVALIDARG;
     *out = nullptr;
@@ -129,16 +134,26 @@ HRESULT CreateTextureWithoutD3dx(IDirect3DDevice9* device, const uint8_t* data, 
         p.mipLevels != gfx::kD3dxDefault || p.format != gfx::kFmtUnknown ||
         p.filter != gfx::kD3dxFilterNone || p.colourKey != 0)
         return E_NOTIMPL;
+    // The readers ask for memory before they take it (images::MemoryAvailable), so an image too
+    // large for it fails without an exception; the handlers are for what another thread takes
+    // meanwhile.
     try {
         const images::TextureLimits limits = LimitsOf(device);
         images::TextureImage image;
-        if (!images::TextureFromOwnFormats(data, size, limits, &image)) {
+        gfx::ImageInfo own;
+        if (!images::TextureFromOwnFormats(data, size, limits, &image, &own)) {
             images::Bitmap bitmap;
             if (!DecodeWithWic(data, size, &bitmap))
                 return D3DXERR_INVALIDDATA;
+            own = gfx::ImageInfo{bitmap.width, bitmap.height};
             image = images::TextureFromBitmap(bitmap, limits);
         }
-        return Upload(device, image, p.usage, p.pool, out);
+        if (image.levels.empty())
+            return E_OUTOFMEMORY;
+        const HRESULT hr = Upload(device, image, p.usage, p.pool, out);
+        if (SUCCEEDED(hr) && source)
+            *source = own;
+        return hr;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (const std::length_error&) {

@@ -171,8 +171,8 @@ bool DecodeWithWic(const uint8_t* data, size_t size, images::Bitmap* out) {
     if (FAILED(hr))
         return false;
     const uint64_t bytes = static_cast<uint64_t>(width) * height * 4;
-    if (bytes > 0xFFFFFFFFu || !images::Addressable(bytes, 1))
-        return false;  // CopyPixels takes a 32-bit size
+    if (bytes > 0xFFFFFFFFu || !images::MemoryAvailable(bytes))
+        return false;  // CopyPixels takes a 32-bit size; a corrupt header can claim any size
     images::Bitmap bitmap;
     bitmap.width = width;
     bitmap.height = height;

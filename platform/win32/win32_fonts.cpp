@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <string>
+
 namespace tavro::win32 {
 
 namespace {
@@ -116,6 +119,62 @@ bool Win32FontSystem::QueryTextMetrics(FontHandle font, TextMetrics* metrics) {
         TextMetrics{tm.tmHeight,          tm.tmAscent,       tm.tmDescent,     tm.tmInternalLeading,
                     tm.tmExternalLeading, tm.tmAveCharWidth, tm.tmMaxCharWidth};
     return true;
+}
+
+namespace {
+
+// What a private font is removed by: the full path it was added with, or the memory font's
+// handle.
+struct PrivateFont {
+    std::wstring path;
+    HANDLE memory = nullptr;
+};
+
+}  // namespace
+
+PrivateFontHandle Win32FontSystem::AddPrivateFontFile(const char16_t* path, uint32_t* fonts) {
+    if (!path || !*path || !fonts)
+        return nullptr;
+    // Removed by its full name, so a change of the current directory in between cannot keep
+    // the font in the process.
+    const auto* name = reinterpret_cast<const wchar_t*>(path);
+    const DWORD needed = GetFullPathNameW(name, 0, nullptr, nullptr);
+    if (needed == 0)
+        return nullptr;
+    auto record = std::make_unique<PrivateFont>();
+    record->path.resize(needed);
+    const DWORD length = GetFullPathNameW(name, needed, &record->path[0], nullptr);
+    if (length == 0 || length >= needed)
+        return nullptr;
+    record->path.resize(length);
+    const int added = AddFontResourceExW(record->path.c_str(), FR_PRIVATE, nullptr);
+    if (added <= 0)
+        return nullptr;
+    *fonts = static_cast<uint32_t>(added);
+    return record.release();
+}
+
+PrivateFontHandle Win32FontSystem::AddPrivateFontMemory(const void* data, uint32_t size,
+                                                        uint32_t* fonts) {
+    if (!data || size == 0 || !fonts)
+        return nullptr;
+    auto record = std::make_unique<PrivateFont>();
+    DWORD count = 0;
+    record->memory = AddFontMemResourceEx(const_cast<void*>(data), size, nullptr, &count);
+    if (!record->memory)
+        return nullptr;
+    *fonts = count;
+    return record.release();
+}
+
+void Win32FontSystem::RemovePrivateFont(PrivateFontHandle font) {
+    std::unique_ptr<PrivateFont> record(static_cast<PrivateFont*>(font));
+    if (!record)
+        return;
+    if (record->memory)
+        RemoveFontMemResourceEx(record->memory);
+    else
+        RemoveFontResourceExW(record->path.c_str(), FR_PRIVATE, nullptr);
 }
 
 }  // namespace tavro::win32

@@ -18,6 +18,10 @@ class Win32FontSystem : public FontSystem {
                                GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) override;
     uint32_t FontData(FontHandle font, uint32_t table, uint32_t offset, void* buffer,
                       uint32_t size) override;
+    PrivateFontHandle AddPrivateFontFile(const char16_t* path, uint32_t* fonts) override;
+    PrivateFontHandle AddPrivateFontMemory(const void* data, uint32_t size,
+                                           uint32_t* fonts) override;
+    void RemovePrivateFont(PrivateFontHandle font) override;
 };
 
 }  // namespace tavro::win32

@@ -4,6 +4,7 @@
 
 #include <d3d9.h>
 
+#include <new>
 #include <vector>
 
 #include "platform/images/dds.h"
@@ -268,10 +269,17 @@ bool ReadsWithoutD3dx(const D3dxFunctions* d3dx, HRESULT hr) {
     return !d3dx || (FAILED(hr) && hr != E_OUTOFMEMORY && hr != D3DERR_OUTOFVIDEOMEMORY);
 }
 
-HResult Loaded(HRESULT hr, IDirect3DTexture9* t, gfx::Texture** texture) {
+HResult Loaded(HRESULT hr, IDirect3DTexture9* t, const gfx::ImageInfo& source,
+               gfx::Texture** texture, gfx::ImageInfo* info) {
     if (FAILED(hr) || !t)
         return FAILED(hr) ? hr : E_FAIL;
-    *texture = new Win32Texture(t);
+    *texture = new (std::nothrow) Win32Texture(t);
+    if (!*texture) {
+        t->Release();
+        return E_OUTOFMEMORY;
+    }
+    if (info)
+        *info = source;
     return hr;
 }
 
@@ -284,53 +292,61 @@ gfx::Direct3D* Win32Graphics::Create(uint32_t sdkVersion) {
 
 HResult Win32Graphics::CreateTextureFromFile(gfx::Device* device, const char* fileName,
                                              const gfx::TextureLoadParams& p,
-                                             gfx::Texture** texture) {
+                                             gfx::Texture** texture, gfx::ImageInfo* info) {
     if (!texture)
         return E_POINTER;
     *texture = nullptr;
     IDirect3DTexture9* t = nullptr;
     HRESULT hr = E_FAIL;
+    gfx::ImageInfo source;
     const D3dxFunctions* d3dx = D3dx();
     if (d3dx && FileShorterThanDeclared(fileName)) {
         hr = D3DXERR_INVALIDDATA;
     } else if (d3dx) {
+        D3DXIMAGE_INFO d3dxInfo{};
         hr = d3dx->createTextureFromFile(Unwrap(device), fileName, p.width, p.height, p.mipLevels,
                                          p.usage, static_cast<D3DFORMAT>(p.format),
                                          static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
-                                         p.colourKey, nullptr, nullptr, &t);
+                                         p.colourKey, &d3dxInfo, nullptr, &t);
+        source = gfx::ImageInfo{d3dxInfo.Width, d3dxInfo.Height};
     }
     if (ReadsWithoutD3dx(d3dx, hr)) {
-        std::vector<uint8_t> bytes;
+        FileBytes bytes;
         hr = ReadWholeFile(fileName, &bytes);
-        if (SUCCEEDED(hr))
-            hr = CreateTextureWithoutD3dx(Unwrap(device), bytes.data(), bytes.size(), p, &t);
+        if (SUCCEEDED(hr)) {
+            hr = CreateTextureWithoutD3dx(Unwrap(device), bytes.data(), bytes.size(), p, &t,
+                                          &source);
+        }
     }
-    return Loaded(hr, t, texture);
+    return Loaded(hr, t, source, texture, info);
 }
 
 HResult Win32Graphics::CreateTextureFromMemory(gfx::Device* device, const void* data, uint32_t size,
                                                const gfx::TextureLoadParams& p,
-                                               gfx::Texture** texture) {
+                                               gfx::Texture** texture, gfx::ImageInfo* info) {
     if (!texture)
         return E_POINTER;
     *texture = nullptr;
     IDirect3DTexture9* t = nullptr;
     HRESULT hr = E_FAIL;
+    gfx::ImageInfo source;
     const D3dxFunctions* d3dx = D3dx();
     if (d3dx && data &&
         images::DdsShorterThanDeclared(static_cast<const uint8_t*>(data), size, size)) {
         hr = D3DXERR_INVALIDDATA;
     } else if (d3dx) {
+        D3DXIMAGE_INFO d3dxInfo{};
         hr = d3dx->createTextureFromMemory(Unwrap(device), data, size, p.width, p.height,
                                            p.mipLevels, p.usage, static_cast<D3DFORMAT>(p.format),
                                            static_cast<D3DPOOL>(p.pool), p.filter, p.mipFilter,
-                                           p.colourKey, nullptr, nullptr, &t);
+                                           p.colourKey, &d3dxInfo, nullptr, &t);
+        source = gfx::ImageInfo{d3dxInfo.Width, d3dxInfo.Height};
     }
     if (ReadsWithoutD3dx(d3dx, hr)) {
         hr = CreateTextureWithoutD3dx(Unwrap(device), static_cast<const uint8_t*>(data), size, p,
-                                      &t);
+                                      &t, &source);
     }
-    return Loaded(hr, t, texture);
+    return Loaded(hr, t, source, texture, info);
 }
 
 bool Win32Graphics::CanSaveImage(uint32_t imageFormat) {

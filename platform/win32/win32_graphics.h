@@ -10,11 +10,11 @@ class Win32Graphics : public gfx::Graphics {
   public:
     gfx::Direct3D* Create(uint32_t sdkVersion) override;
     HResult CreateTextureFromFile(gfx::Device* device, const char* fileName,
-                                  const gfx::TextureLoadParams& params,
-                                  gfx::Texture** texture) override;
+                                  const gfx::TextureLoadParams& params, gfx::Texture** texture,
+                                  gfx::ImageInfo* info) override;
     HResult CreateTextureFromMemory(gfx::Device* device, const void* data, uint32_t size,
-                                    const gfx::TextureLoadParams& params,
-                                    gfx::Texture** texture) override;
+                                    const gfx::TextureLoadParams& params, gfx::Texture** texture,
+                                    gfx::ImageInfo* info) override;
     bool CanSaveImage(uint32_t imageFormat) override;
 };
 
