@@ -65,6 +65,23 @@ inline uint32_t DecodeUtf8(const char* s, size_t available, uint32_t* value) {
     return length;
 }
 
+// The bytes of the sequence a lead byte starts (2 to 4), 1 for ASCII and for a byte that starts
+// none (a continuation byte, C0, C1, F5-FF).
+inline uint32_t Utf8SequenceLength(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
+}
+
+// Whether the byte continues a sequence (10xxxxxx).
+inline bool IsUtf8Continuation(uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
 // The character at s (available > 0): a well-formed sequence, or the malformed run starting
 // there. A NUL ends a run, so a NUL-terminated string may pass SIZE_MAX.
 Utf8Char ReadUtf8Malformed(const char* s, size_t available);

@@ -424,6 +424,42 @@ TEST_F(TypingTest, InUtf8TypedUnitsPairsAndCompositionsArriveAsTheirUtf8) {
     EXPECT_EQ(HostCount(), 1u);  // only the composition message went on
 }
 
+// Typed characters reach the edit box a byte at a time: under a limit each goes in whole or not
+// at all, and the host hears of it once all its bytes are in.
+TEST_F(TypingTest, InUtf8TheLimitTakesTypedCharactersWholeAndTellsOfEachOnce) {
+    fake->codePage.SetSystemPage(kWesternEuropean);
+    ASSERT_EQ(DxSetTextCodePage(65001), 0);
+    Start();
+    ASSERT_EQ(DxControlSetActiveID(kEdit), 1);
+    ASSERT_EQ(DxControlSendHandle(kEdit, TAVRO_CMD_SET_LIMIT, 6), TAVRO_SEND_OK);
+    DxControlSetOptions(TAVRO_OPT_NOTIFY);
+    struct Case {
+        const char* what;
+        std::u16string units;
+        std::string text;  // the whole text after them
+        size_t changes;
+    } cases[] = {
+        {"two bytes", u"\u00E9", "\xC3\xA9", 1},
+        {"three bytes", u"\u3042", "\xC3\xA9\xE3\x81\x82", 1},
+        {"four bytes with one of room: left out whole", u"\xD835\xDD38", "\xC3\xA9\xE3\x81\x82", 0},
+        {"two bytes with one of room: left out whole", u"\u00E9", "\xC3\xA9\xE3\x81\x82", 0},
+        {"one byte still fits", u"a",
+         "\xC3\xA9\xE3\x81\x82"
+         "a",
+         1},
+        {"Backspace takes the last character", u"\b\b", "\xC3\xA9", 2},
+        {"four bytes fit again", u"\xD835\xDD38", "\xC3\xA9\xF0\x9D\x94\xB8", 1},
+    };
+    for (const Case& c : cases) {
+        fake->windows.posted.clear();
+        TypeUnits(c.units);
+        EXPECT_EQ(Text(), c.text) << c.what;
+        EXPECT_EQ(fake->windows.posted.size(), c.changes) << c.what;
+        for (const auto& p : fake->windows.posted)
+            EXPECT_EQ(p.wParam, (uintptr_t{TAVRO_NOTIFY_CHANGE} << 16) | kEdit) << c.what;
+    }
+}
+
 TEST_F(TypingTest, InUtf8TheClipboardCarriesUnicodeBothWays) {
     fake->codePage.SetSystemPage(kWesternEuropean);
     ASSERT_EQ(DxSetTextCodePage(65001), 0);
