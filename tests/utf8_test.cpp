@@ -272,6 +272,35 @@ TEST_F(Utf8TextTest, GlyphsGoByUnicodeValueAndPastTheBasicPlaneByGlyphIndex) {
     EXPECT_NE(font->glyphs.Find(0xFFFD), nullptr);
 }
 
+// An outlined character is asked of GDI as its glyph is, and kept by its whole code: U+1D539
+// and U+D539, alike in their low 16 bits, are two glyphs and two outlines.
+TEST_F(Utf8TextTest, StyledGlyphsGoByTheWholeCodeAsGlyphsDo) {
+    using V = std::vector<std::string>;
+    ASSERT_EQ(DxSetMesOutline(1, 0, 0, 0, 255), 0);
+    const struct {
+        const char* text;
+        V outlineCalls;  // the first query of each new glyph, then of its outline
+    } cases[] = {
+        {"\xF0\x9D\x94\xB9",
+         {"GlyphOutlineIndex(1,0x385,6,0,null)", "GlyphOutlineIndex(1,0x385,6,0,null)"}},
+        {"\xED\x94\xB9", {"GlyphOutlineW(1,0xd539,6,0,null)", "GlyphOutlineW(1,0xd539,6,0,null)"}},
+        {"\xF0\x9D\x94\xB9\xED\x94\xB9", {}},
+    };
+    DxStartDraw(0, 0, 0);
+    for (const auto& c : cases) {
+        fake->fonts.calls.clear();
+        DxPlainMes(c.text, 0, 0, 0.5f, 255, 255, 255, 255);
+        V firsts;
+        for (const std::string& call : fake->fonts.calls) {
+            if (call.rfind("GlyphOutline", 0) == 0 && call.find(",0,null)") != std::string::npos)
+                firsts.push_back(call);
+        }
+        EXPECT_EQ(firsts, c.outlineCalls) << c.text;
+    }
+    DxEndDraw();
+    DxSetMesOutline(0, 0, 0, 0, 0);
+}
+
 TEST_F(Utf8TextTest, TheEditBufferStepsMixedLengthsAndKeepsMalformedRunsWhole) {
     // é, あ, a malformed run of three bytes, 𝔸, b
     const std::string text =

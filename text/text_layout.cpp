@@ -105,6 +105,17 @@ constexpr RuleRange kRules[] = {
      BreakRule::kNoStart},  // half-width small katakana a to tu, long vowel mark
 };
 
+// Whether a UTF-8 character is of the East Asian scripts that break between any two characters,
+// as a double-byte page's two-byte characters do: Hangul jamo, CJK radicals to Yi (kana and the
+// unified ideographs among them), Hangul syllables, compatibility ideographs and forms, the
+// full-width forms and signs, and the ideographs past U+FFFF.
+bool BreaksLikeIdeographs(char32_t u) {
+    return (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+           (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+           (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+           (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
+}
+
 // Takes the characters of one walk into lines.
 class LineBreaker {
   public:
@@ -210,13 +221,18 @@ class LineBreaker {
         return plain;
     }
 
-    // Between two characters of which one is double-byte, or after a run of spaces.
+    // Between two characters of which one is double-byte (in UTF-8: of the scripts that break
+    // anywhere), or after a run of spaces.
     bool MayBreakBefore(size_t at) const {
         const LaidChar& c = out_.chars[at];
         const LaidChar& before = out_.chars[at - 1];
         if (c.space)
             return false;
-        return before.space || before.character.length > 1 || c.character.length > 1;
+        return before.space || Wide(before) || Wide(c);
+    }
+
+    bool Wide(const LaidChar& c) const {
+        return cp_.Utf8() ? BreaksLikeIdeographs(c.character.code) : c.character.length > 1;
     }
 
     BreakRule RuleOf(const LaidChar& c) const {
