@@ -407,7 +407,8 @@ int TAVRO_API DxSetMesShadow(int dx, int dy, int r, int g, int b, int a);
  *
  * Lines: a line feed (LF or CR LF) ends a line; a text ending in one has no empty line after it.
  * With a width, a line wraps before the character that would pass it: between two characters of
- * which one is double-byte, or after a run of spaces; a word with no such place breaks between
+ * which one is double-byte (in UTF-8: of the East Asian scripts, kana, ideographs, Hangul and
+ * the full-width forms), or after a run of spaces; a word with no such place breaks between
  * its characters; a line always keeps at least one character, even one wider than the width.
  * Spaces never wrap: at a wrap they hang past the line's end, are not drawn and do not count for
  * its width (nor start the next line); at the end of another line they count while they fit.
@@ -437,8 +438,9 @@ int TAVRO_API DxMeasureMes(const char* text, int wrapWidth, int lineGap, int* wi
  * depth z, colour (r, g, b, a)). flags: TAVRO_BOX_LEFT, TAVRO_BOX_CENTER or TAVRO_BOX_RIGHT,
  * each line aligned on its own, plus TAVRO_BOX_NO_KINSOKU. A line that does not fit the box's
  * height in full is not drawn and ends the layout. Only the first shown characters of what was
- * laid out are drawn (counted in the text's order as the lead-byte rule reads them: a
- * double-byte character is one, so are a space and each byte of a line feed); a negative shown
+ * laid out are drawn (counted in the text's order as the text code page reads them: a
+ * double-byte character is one, so is a UTF-8 sequence or malformed run, a space and each byte
+ * of a line feed); a negative shown
  * draws all. The layout does not depend on shown, so a reveal never reflows. Returns the number
  * of bytes laid out in the box: text + result is where the next page starts (past the line feed
  * or the hanging spaces that ended the page; the whole length when everything fits). A box of
