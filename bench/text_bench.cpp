@@ -1,8 +1,9 @@
 // DxPlainMes of a 1,000-character line mixing ASCII and Shift-JIS, glyphs warm: the cost per
-// character of queueing it, and of a whole frame with the flush, with the draw calls it takes.
-// Beside it, a line of 1,000 different two-byte characters (every glyph lookup a different
-// entry of the font's table), the same two kinds of line in UTF-8, and a font's table memory
-// against the glyphs it has made (the table_bytes and bytes_per_glyph counters).
+// character of queueing it, and of a whole frame with the flush, with the draw calls it takes, in
+// the blend mode of the argument (0: whole cells; 1: ink alone, the spaces left out). Beside it,
+// a line of 1,000 different two-byte characters (every glyph lookup a different entry of the
+// font's table), the same two kinds of line in UTF-8, and a font's table memory against the
+// glyphs it has made (the table_bytes and bytes_per_glyph counters).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -103,6 +104,7 @@ class TextBench {
 
 void BM_PlainMesQueue(benchmark::State& state) {
     TextBench bench;
+    DxGMode(static_cast<int>(state.range(0)), 255);
     tavro::D2DRAW* context = tavro::CurrentContext();
     for (auto _ : state) {
         DxPlainMes(bench.line.c_str(), 0, 100, 0.5f, 255, 255, 255, 255);
@@ -114,7 +116,7 @@ void BM_PlainMesQueue(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["table_bytes"] = TableBytes();
 }
-BENCHMARK(BM_PlainMesQueue);
+BENCHMARK(BM_PlainMesQueue)->Arg(0)->Arg(1);
 
 // Queueing a line whose characters are all different glyphs.
 void BM_PlainMesQueueSpread(benchmark::State& state) {
@@ -175,6 +177,7 @@ void BM_PlainMesFrame(benchmark::State& state) {
     double draws = 0;
     for (auto _ : state) {
         DxStartDraw(0, 0, 0);
+        DxGMode(static_cast<int>(state.range(0)), 255);
         DxPlainMes(bench.line.c_str(), 0, 100, 0.5f, 255, 255, 255, 255);
         DxEndDraw();
         draws += static_cast<double>(device.draws.size());
@@ -187,7 +190,7 @@ void BM_PlainMesFrame(benchmark::State& state) {
     state.counters["draws_per_frame"] = draws / static_cast<double>(state.iterations());
     state.counters["glyph_textures"] = bench.fake.graphics.liveTextures;
 }
-BENCHMARK(BM_PlainMesFrame);
+BENCHMARK(BM_PlainMesFrame)->Arg(0)->Arg(1);
 
 }  // namespace
 

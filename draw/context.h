@@ -81,6 +81,12 @@ class D2DRAW final : public D3DObj {
                            uint32_t srcX, uint32_t srcY, int32_t centreX, int32_t centreY, float z,
                            int32_t width, int32_t height, float angle, int32_t srcWidth,
                            int32_t srcHeight, uint32_t colour);
+    // The texels [left, right) x [top, bottom) (part, from the corner at (srcX, srcY)) of the
+    // quad GTexQuad would queue with the same arguments, where they lie in it: a part of an
+    // image one texel to a pixel.
+    HResult GTexQuadPart(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight,
+                         uint32_t srcX, uint32_t srcY, int32_t centreX, int32_t centreY, float z,
+                         int32_t width, int32_t height, const Rect& part, uint32_t colour);
     HResult GCopy(int32_t slot, int32_t x, int32_t y, float z, int32_t srcX, int32_t srcY,
                   int32_t width, int32_t height);
     HResult GRotate(int32_t slot, int32_t x, int32_t y, float z, int32_t width, int32_t height,
@@ -141,11 +147,20 @@ class D2DRAW final : public D3DObj {
     };
     // Computes the four vertices of a quad (half-pixel shift, scaling, rotation) and queues it
     // with its texture (texWidth x texHeight at level 0, for the texture coordinates) and the
-    // current blend mode. The texture comes as three arguments, not a QuadTexture: a record
+    // current blend mode. Its edges lie at left, right (x) and top, bottom (y) from the centre
+    // (cx, cy) it turns about. The texture comes as three arguments, not a QuadTexture: a record
     // passed by value arrives packed in one register and costs the unpacking a quad.
+    HResult QueueQuad(float cx, float cy, float z, float left, float top, float right, float bottom,
+                      gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight, Source source,
+                      uint32_t colour, const float* angle);
+    // A width x height quad about its centre.
     HResult QueueQuad(float cx, float cy, float z, float width, float height, gfx::Texture* texture,
                       uint32_t texWidth, uint32_t texHeight, Source source, uint32_t colour,
-                      const float* angle);
+                      const float* angle) {
+        const float hw = width * 0.5f, hh = height * 0.5f;
+        return QueueQuad(cx, cy, z, -hw, -hh, hw, hh, texture, texWidth, texHeight, source, colour,
+                         angle);
+    }
     // The texture of a slot; an invalid or empty slot gives an untextured quad.
     QuadTexture SlotTexture(int32_t slot) const;
     void ApplyRenderStates();

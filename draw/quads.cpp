@@ -7,17 +7,16 @@
 
 namespace tavro {
 
-HResult D2DRAW::QueueQuad(float cx, float cy, float z, float width, float height,
-                          gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight, Source src,
-                          uint32_t quadColour, const float* angle) {
+HResult D2DRAW::QueueQuad(float cx, float cy, float z, float left, float top, float right,
+                          float bottom, gfx::Texture* texture, uint32_t texWidth,
+                          uint32_t texHeight, Source src, uint32_t quadColour, const float* angle) {
     const float tw = static_cast<float>(texWidth);
     const float th = static_cast<float>(texHeight);
     const float uLeft = src.x / tw, uRight = (src.x + src.width) / tw;
     const float vTop = src.y / th, vBottom = (src.y + src.height) / th;
 
-    const float hw = width * 0.5f, hh = height * 0.5f;
-    float dx[4] = {-hw, hw, hw, -hw};
-    float dy[4] = {-hh, -hh, hh, hh};
+    float dx[4] = {left, right, right, left};
+    float dy[4] = {top, top, bottom, bottom};
     if (angle) {
         // The roll matrix about z, y pointing down: a positive angle turns clockwise on screen.
         const float c = std::cos(*angle), s = std::sin(*angle);
@@ -95,6 +94,18 @@ HResult D2DRAW::GTexQuadRotate(gfx::Texture* texture, uint32_t texWidth, uint32_
                                int32_t srcWidth, int32_t srcHeight, uint32_t quadColour) {
     return QueueQuad(F(centreX), F(centreY), z, F(width), F(height), texture, texWidth, texHeight,
                      {U(srcX), U(srcY), F(srcWidth), F(srcHeight)}, quadColour, &angle);
+}
+
+HResult D2DRAW::GTexQuadPart(gfx::Texture* texture, uint32_t texWidth, uint32_t texHeight,
+                             uint32_t srcX, uint32_t srcY, int32_t centreX, int32_t centreY,
+                             float z, int32_t width, int32_t height, const Rect& part,
+                             uint32_t quadColour) {
+    const float hw = F(width) * 0.5f, hh = F(height) * 0.5f;
+    return QueueQuad(F(centreX), F(centreY), z, -hw + F(part.left), -hh + F(part.top),
+                     -hw + F(part.right), -hh + F(part.bottom), texture, texWidth, texHeight,
+                     {U(srcX) + F(part.left), U(srcY) + F(part.top), F(part.right - part.left),
+                      F(part.bottom - part.top)},
+                     quadColour, nullptr);
 }
 
 HResult D2DRAW::GCopy(int32_t slot, int32_t x, int32_t y, float z, int32_t srcX, int32_t srcY,

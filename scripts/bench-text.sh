@@ -4,7 +4,7 @@
 # once on two
 # (taskset -c 0,1). Not part of the test command: the figures go in docs/performance.md.
 # Usage: scripts/bench-text.sh [BUILD_DIR] [host arguments...]   (default build/win32; build it
-# first). Host arguments: --rounds N --frames N --case lines20|lines100|novel.
+# first). Host arguments: --rounds N --frames N --case lines20|lines100|novel|one.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-env.sh"

@@ -449,7 +449,7 @@ TEST_F(EditTest, ScrollsInWholeCharactersKeepingContextAroundTheCaret) {
     EXPECT_EQ(Edit()->firstVisible, 8);
 
     // Drawn: the characters from the first visible one that end left of the right edge.
-    std::vector<DrawnQuad> glyphs = Textured(Frame());
+    std::vector<DrawnQuad> glyphs = Cells(Frame());
     std::sort(glyphs.begin(), glyphs.end(),
               [](const DrawnQuad& a, const DrawnQuad& b) { return a.Left() < b.Left(); });
     ASSERT_EQ(glyphs.size(), 11u);

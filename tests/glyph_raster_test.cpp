@@ -253,7 +253,8 @@ TEST_F(GlyphRasterTest, AGlyphIsTwoOutlineCallsAndTheTextMetricsWithItsInkBoxKep
 }
 
 // A 6 x 5 cell painted from ink boxes inside, across every edge and wholly outside it. The
-// levels run past 64 (GDI's full coverage), which paints as 64 does.
+// levels run past 64 (GDI's full coverage), which paints as 64 does. InkInCell is the box of the
+// cell's texels that lie in the ink box (all zero for none).
 TEST(PaintCellTest, TheInkBoxIsClippedToTheCellAndNothingOutsideTheCellIsWritten) {
     constexpr uint32_t kW = 6, kH = 5;
     constexpr size_t kPitch = 4 * (kW + 3);  // three texels of the page beside the cell
@@ -286,6 +287,7 @@ TEST(PaintCellTest, TheInkBoxIsClippedToTheCellAndNothingOutsideTheCellIsWritten
 
         const std::string what = std::to_string(box.left) + "," + std::to_string(box.top) + " " +
                                  std::to_string(box.width) + "x" + std::to_string(box.height);
+        tavro::Rect inked{0, 0, 0, 0};
         for (uint32_t y = 0; y < kH + 2; ++y) {
             for (uint32_t x = 0; x < kW + 3; ++x) {
                 uint32_t texel;
@@ -295,6 +297,11 @@ TEST(PaintCellTest, TheInkBoxIsClippedToTheCellAndNothingOutsideTheCellIsWritten
                     const int64_t i = int64_t{x} - box.left, j = int64_t{y} - box.top;
                     want = 0;
                     if (i >= 0 && j >= 0 && i < box.width && j < box.height) {
+                        const bool first = inked.right == 0;
+                        const int32_t cx = static_cast<int32_t>(x), cy = static_cast<int32_t>(y);
+                        inked = {first ? cx : std::min(inked.left, cx),
+                                 first ? cy : std::min(inked.top, cy),
+                                 std::max(inked.right, cx + 1), std::max(inked.bottom, cy + 1)};
                         const uint32_t level = std::min<uint32_t>(
                             r.coverage[r.pitch * static_cast<size_t>(j) + static_cast<size_t>(i)],
                             64);
@@ -304,6 +311,10 @@ TEST(PaintCellTest, TheInkBoxIsClippedToTheCellAndNothingOutsideTheCellIsWritten
                 ASSERT_EQ(texel, want) << what << " at " << x << "," << y;
             }
         }
+        const tavro::Rect got = tavro::InkInCell(box, kW, kH);
+        EXPECT_EQ(std::make_tuple(got.left, got.top, got.right, got.bottom),
+                  std::make_tuple(inked.left, inked.top, inked.right, inked.bottom))
+            << what;
     }
 }
 

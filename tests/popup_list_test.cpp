@@ -243,9 +243,10 @@ TEST_F(PopupTest, DrawsFrameBackgroundHighlightAndRowsInFrontOfOtherControls) {
         EXPECT_NE(std::find(fills.begin(), fills.end(), f), fills.end())
             << std::get<0>(f) << "," << std::get<1>(f) << "," << std::get<2>(f) << ","
             << std::get<3>(f);
-    // Rows: "item 0" .. "item 2", six glyphs each, the current one in the selected colour.
-    const std::vector<DrawnQuad> glyphs = tavro::test::Textured(quads);
-    ASSERT_EQ(glyphs.size(), 18u);
+    // Rows: "item 0" .. "item 2", five glyphs each (the space draws nothing), the current one
+    // in the selected colour.
+    const std::vector<DrawnQuad> glyphs = Cells(quads);
+    ASSERT_EQ(glyphs.size(), 15u);
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const DrawnQuad& g = glyphs[i];
         EXPECT_EQ(g.v[0].z, z);
@@ -263,7 +264,7 @@ TEST_F(PopupTest, RowsAreCutAtTheFirstGlyphThatWouldEndPastTheEdge) {
     popup->AddItem("bbbbb");
     popup->AddItem("aaaaaaaaaa");                          // 8 px each: nine fit
     popup->AddItem("\x83\x65\x83\x4c\x83\x58\x83\x67 a");  // 16 px each, a space of 8
-    const std::vector<DrawnQuad> glyphs = tavro::test::Textured(Frame());
+    const std::vector<DrawnQuad> glyphs = Cells(Frame());
     std::vector<int> perRow(3);
     std::vector<float> centres;
     for (const DrawnQuad& g : glyphs) {
@@ -276,7 +277,7 @@ TEST_F(PopupTest, RowsAreCutAtTheFirstGlyphThatWouldEndPastTheEdge) {
             EXPECT_EQ(g.Width(), 20);  // 19 rounded up to even
         }
     }
-    EXPECT_EQ(perRow, (std::vector<int>{4, 9, 5}));
+    EXPECT_EQ(perRow, (std::vector<int>{4, 9, 4}));  // the space fits and draws nothing
     // Centred at pen + advance / 2 (19 / 2 = 9).
     std::sort(centres.begin(), centres.end());
     EXPECT_EQ(centres, (std::vector<float>{112, 131, 150, 169}));
@@ -285,7 +286,8 @@ TEST_F(PopupTest, RowsAreCutAtTheFirstGlyphThatWouldEndPastTheEdge) {
 TEST_F(PopupTest, OnlyTheVisibleRowsAreDrawn) {
     CTavroPopupListBox* popup = Popup(100);
     popup->scrollBar->SetScrollPos(50);
-    EXPECT_EQ(tavro::test::Textured(Frame()).size(), 9u * 7u);  // "item NN": seven glyphs
+    // "item NN": six glyphs and a space, which draws nothing.
+    EXPECT_EQ(tavro::test::Textured(Frame()).size(), 9u * 6u);
 }
 
 TEST_F(PopupTest, SelectNextAndPreviousStayInsideAndAlwaysNotify) {

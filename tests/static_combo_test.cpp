@@ -236,7 +236,7 @@ TEST_F(StaticComboTest, DrawsFrameFaceTextButtonAndTheOpenList) {
         EXPECT_NE(std::find(fills.begin(), fills.end(), f), fills.end()) << std::get<1>(f);
     // The text: two opaque black glyphs centred on the box's middle line, at z; the arrow
     // button's five face fills and arrow; no list.
-    const std::vector<DrawnQuad> glyphs = tavro::test::Textured(rest);
+    const std::vector<DrawnQuad> glyphs = Cells(rest);
     ASSERT_EQ(glyphs.size(), 2u);
     for (const DrawnQuad& g : glyphs) {
         EXPECT_EQ(g.v[0].diffuse, 0xFF000000u);
@@ -269,8 +269,8 @@ TEST_F(StaticComboTest, TextStopsAtTheFirstGlyphThatDoesNotEndStrictlyInside) {
     CTavroStaticCombox* combo = Make();
     struct Case {
         const char* text;
-        size_t glyphs;
-    } cases[] = {{"ww", 1}, {"aaaaaaaaaa", 9}, {"\x83\x65\x83\x4c\x83\x58\x83\x67 a", 5}, {"", 0}};
+        size_t glyphs;  // a space that fits draws nothing
+    } cases[] = {{"ww", 1}, {"aaaaaaaaaa", 9}, {"\x83\x65\x83\x4c\x83\x58\x83\x67 a", 4}, {"", 0}};
     for (const Case& c : cases) {
         combo->SetText(c.text);
         EXPECT_EQ(tavro::test::Textured(Frame()).size(), c.glyphs) << c.text;

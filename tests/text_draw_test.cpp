@@ -217,6 +217,126 @@ TEST_F(TextDrawTest, RotateMesScalesAdvancesAndChoosesItsDrawingPath) {
     EXPECT_NEAR(a.v[0].y, 100 - 3.5f - 0.5f, 1e-4);
 }
 
+// In blend modes 1 and 2 a glyph's quad is the part of its cell holding ink (its ink box cut to
+// the cell), sampling only those texels; a glyph with no ink there queues nothing. Every other
+// mode keeps the whole cell.
+TEST_F(TextDrawTest, BlendedGlyphQuadsCoverTheInkInsideTheCellAndBlanksQueueNothing) {
+    struct Glyph {
+        const char* what;
+        char code;
+        uint32_t boxWidth, boxHeight;
+        int32_t originX, originY;      // ascent 12: the ink's top is 12 - originY
+        int left, top, right, bottom;  // the part of the 8 x 16 cell expected; empty: none
+    } glyphs[] = {
+        {"inside", 'i', 3, 5, 2, 10, 2, 2, 5, 7},
+        {"past the left and the top", 'l', 4, 4, -2, 14, 0, 0, 2, 2},
+        {"past the right and the bottom", 'r', 5, 5, 6, -1, 6, 13, 8, 16},
+        {"the whole cell and more", 'w', 10, 18, -1, 13, 0, 0, 8, 16},
+        {"right of the cell", 'o', 2, 2, 8, 10, 0, 0, 0, 0},
+        {"below the cell", 'b', 2, 2, 0, -4, 0, 0, 0, 0},
+        {"a space (a blank: its coverage is left out)", ' ', 3, 5, 2, 10, 0, 0, 0, 0},
+    };
+    for (const Glyph& c : glyphs) {
+        FakeGlyph g;
+        g.blackBoxX = c.boxWidth;
+        g.blackBoxY = c.boxHeight;
+        g.originX = c.originX;
+        g.originY = c.originY;
+        g.cellIncX = 7;
+        g.levels.assign(size_t{c.boxWidth} * c.boxHeight, 64);
+        fake->fonts.glyphs[static_cast<uint8_t>(c.code)] = g;
+    }
+    DxSetFont("Face", 16, 0);
+    struct Mode {
+        int mode;
+        bool inkOnly;
+    } modes[] = {{0, false}, {1, true}, {2, true}, {3, false}, {-1, false}};
+    for (const Mode& m : modes) {
+        for (const Glyph& c : glyphs) {
+            const std::string what = std::string(c.what) + ", mode " + std::to_string(m.mode);
+            const char text[] = {c.code, '\0'};
+            DxGMode(m.mode, 255);
+            // The cell's top-left corner at (100, 50), and centred on (300, 200): at (296, 192).
+            DxPlainMes(text, 100, 50, 0.25f, 0x12, 0x34, 0x56, 0x78);
+            DxCenterMes(text, 300, 200, 0.25f, 0x12, 0x34, 0x56, 0x78);
+            std::vector<Quad> quads = Frame();
+            const bool empty = c.right == 0;
+            if (m.inkOnly && empty) {
+                EXPECT_TRUE(quads.empty()) << what;
+                continue;
+            }
+            ASSERT_EQ(quads.size(), 2u) << what;
+            std::sort(quads.begin(), quads.end(),
+                      [](const Quad& a, const Quad& b) { return a.v[0].x < b.v[0].x; });
+            const tavro::FONTTEXSINGLE* glyph = Font()->glyphs.Find(static_cast<uint8_t>(c.code));
+            const float pw = static_cast<float>(glyph->width);
+            const float ph = static_cast<float>(glyph->height);
+            const float l = m.inkOnly ? static_cast<float>(c.left) : 0;
+            const float t = m.inkOnly ? static_cast<float>(c.top) : 0;
+            const float r = m.inkOnly ? static_cast<float>(c.right) : 8;
+            const float b = m.inkOnly ? static_cast<float>(c.bottom) : 16;
+            const float corners[2][2] = {{100, 50}, {296, 192}};
+            for (int k = 0; k < 2; ++k) {
+                const Quad& q = quads[static_cast<size_t>(k)];
+                EXPECT_EQ(q.Left(), corners[k][0] + l) << what;
+                EXPECT_EQ(q.Top(), corners[k][1] + t) << what;
+                EXPECT_EQ(q.Width(), r - l) << what;
+                EXPECT_EQ(q.Height(), b - t) << what;
+                EXPECT_EQ(q.v[0].u, (static_cast<float>(glyph->x) + l) / pw) << what;
+                EXPECT_EQ(q.v[0].v, (static_cast<float>(glyph->y) + t) / ph) << what;
+                EXPECT_EQ(q.v[2].u, (static_cast<float>(glyph->x) + r) / pw) << what;
+                EXPECT_EQ(q.v[2].v, (static_cast<float>(glyph->y) + b) / ph) << what;
+                EXPECT_EQ(q.v[0].diffuse, 0x78123456u) << what;
+                EXPECT_EQ(q.v[0].z, 0.25f) << what;
+            }
+        }
+    }
+    // The pens do not move: the glyph after a space and after an inked glyph stands where it
+    // stood, and the render states are the blend factors alone, as for whole cells.
+    DxGMode(1, 255);
+    const size_t firstCall = Device().calls.size();
+    DxPlainMes("i i", 100, 50, 0.5f, 255, 255, 255, 255);
+    const std::vector<Quad> line = Frame();
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_EQ(line[0].Left() + line[1].Left(), 102 + 116);
+    std::vector<std::string> states;
+    for (size_t i = firstCall; i < Device().calls.size(); ++i) {
+        if (Device().calls[i].rfind("SetRenderState", 0) == 0)
+            states.push_back(Device().calls[i]);
+    }
+    EXPECT_EQ(states, (std::vector<std::string>{"SetRenderState(SRCBLEND,SRCALPHA)",
+                                                "SetRenderState(DESTBLEND,INVSRCALPHA)"}));
+}
+
+// Scaled, turned, or on a scaled back buffer, pixel centres can fall on texel edges, where the
+// texel taken depends on the quad's corners: a glyph with ink keeps its whole cell, and a glyph
+// without ink is still left out in modes 1 and 2.
+TEST_F(TextDrawTest, ScaledOrTurnedBlendedGlyphsKeepWholeCellsAndBlanksQueueNothing) {
+    DxSetFont("Face", 16, 0);
+    DxGMode(1, 255);
+    DxRotateMes("a b", 300, 100, 0.5f, 24, 0.3f, 255, 255, 255, 255);
+    std::vector<Quad> turned = Frame();
+    ASSERT_EQ(turned.size(), 2u);
+    ExpectSamples(Of(turned, TextureOf('a'))[0], 'a', 8, 16);
+    ExpectSamples(Of(turned, TextureOf('b'))[0], 'b', 8, 16);
+    DxGMode(0, 255);
+    DxRotateMes("a b", 300, 100, 0.5f, 24, 0.3f, 255, 255, 255, 255);
+    EXPECT_EQ(Frame().size(), 3u);
+
+    DxCoda();
+    fake->graphics.modes = {{800, 600, 60, 22}};
+    DxInit(static_cast<HWND>(fake->windows.NewWindow()), 640, 480, 0);
+    ASSERT_EQ(Context()->scaled(), 1);
+    DxSetFont("Face", 16, 0);
+    DxGMode(2, 255);
+    DxPlainMes("a b", 100, 50, 0.5f, 255, 255, 255, 255);
+    std::vector<Quad> stretched = Frame();
+    ASSERT_EQ(stretched.size(), 2u);
+    for (const Quad& q : stretched)
+        EXPECT_FLOAT_EQ(q.Width(), 8 * 800.f / 640.f);
+    ExpectSamples(Of(stretched, TextureOf('a'))[0], 'a', 8, 16);
+}
+
 TEST_F(TextDrawTest, FontOfHeightZeroCannotBeScaledSoDrawsNothingUnlessSizeIsNegative) {
     DxSetFont("Face", 0, 0);
     for (int size : {0, 16, INT_MAX})

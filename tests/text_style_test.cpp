@@ -52,6 +52,10 @@ std::vector<uint8_t> BruteGrow(const std::vector<uint8_t>& levels, int w, int h,
     return out;
 }
 
+auto Edges(const tavro::Rect& r) {
+    return std::make_tuple(r.left, r.top, r.right, r.bottom);
+}
+
 TEST(GrowLevelsTest, TheGrownCoverageIsTheHighestLevelWithinTheDiscOfEveryTexel) {
     // A lone texel, a ramp, strokes touching every edge of the cell, a scatter of levels.
     struct Shape {
@@ -89,6 +93,25 @@ TEST(GrowLevelsTest, TheGrownCoverageIsTheHighestLevelWithinTheDiscOfEveryTexel)
     for (int r = 0; r <= 2; ++r) {
         const std::vector<uint8_t> g = tavro::GrowLevels(lone, 5, 5, r);
         EXPECT_EQ(std::count(g.begin(), g.end(), 64), sizes[r]) << r;
+    }
+}
+
+TEST(GrowLevelsTest, TheLitBoxBoundsTheNonZeroLevelsAlone) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> levels;  // 4 x 3
+        int left, top, right, bottom;
+    } cases[] = {
+        {"nothing lit", std::vector<uint8_t>(12, 0), 0, 0, 0, 0},
+        {"one texel", {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}, 2, 1, 3, 2},
+        {"the far corner alone", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64}, 3, 2, 4, 3},
+        {"two corners", {9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64}, 0, 0, 4, 3},
+        {"a column, zeros round it", {0, 5, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0}, 1, 0, 2, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Edges(tavro::LitBox(c.levels, 4, 3)),
+                  std::make_tuple(c.left, c.top, c.right, c.bottom))
+            << c.what;
     }
 }
 
@@ -262,10 +285,6 @@ TEST_F(TextStyleTest, StyledGlyphsFailReleaseAndSurviveDeviceLossAsGlyphsDo) {
     DxInit(static_cast<HWND>(fake->windows.NewWindow()), 640, 480, 0);
 }
 
-auto Edges(const tavro::Rect& r) {
-    return std::make_tuple(r.left, r.top, r.right, r.bottom);
-}
-
 // A quad's centre and the lengths of its top and left sides.
 struct Shape {
     float cx, cy, top, left;
@@ -284,8 +303,18 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRed = 0xFFFF0000u;       // the outline
 constexpr uint32_t kBlueHalf = 0x800000FFu;  // the shadow
 
+// In mode 0 every image is drawn whole; blended, each covers the texels of its image that hold
+// ink: for the ramp (its 5 x 9 box at (1, 1), its very first level 0) the glyph's 5 x 9 and the
+// outline's, grown by 2 on every side, 9 x 13 at (1, 1) of the 12 x 20 image.
 TEST_F(TextStyleTest, AStyledLineIsShadowsThenOutlinesThenGlyphsInOneDrawCall) {
-    DxGMode(1, 255);
+    struct Mode {
+        int mode;
+        tavro::Rect glyphPart, outlinePart;  // in the 8 x 16 and 12 x 20 images
+    } modes[] = {
+        {0, {0, 0, 8, 16}, {0, 0, 12, 20}},
+        {1, {1, 1, 6, 10}, {1, 1, 10, 14}},
+        {2, {1, 1, 6, 10}, {1, 1, 10, 14}},
+    };
     struct Line {
         const char* what;
         std::function<void()> draw;
@@ -298,49 +327,82 @@ TEST_F(TextStyleTest, AStyledLineIsShadowsThenOutlinesThenGlyphsInOneDrawCall) {
         {"a box of two lines",
          [] { DxBoxMes("ab\nc", 10, 20, 300, 100, 0, 0.5f, 255, 255, 255, 255, 0, -1); }},
     };
-    for (const Line& line : lines) {
-        DxSetMesOutline(0, 0, 0, 0, 0);
-        DxSetMesShadow(0, 0, 0, 0, 0, 0);
-        line.draw();
-        const std::vector<DrawnQuad> plain = Frame();
-        ASSERT_EQ(plain.size(), 3u) << line.what;
+    for (const Mode& m : modes) {
+        DxGMode(m.mode, 255);
+        for (const Line& line : lines) {
+            const std::string what = std::string(line.what) + ", mode " + std::to_string(m.mode);
+            DxSetMesOutline(0, 0, 0, 0, 0);
+            DxSetMesShadow(0, 0, 0, 0, 0, 0);
+            line.draw();
+            const std::vector<DrawnQuad> plain = Frame();
+            ASSERT_EQ(plain.size(), 3u) << what;
 
-        DxSetMesOutline(2, 255, 0, 0, 255);
-        DxSetMesShadow(2, 2, 0, 0, 255, 128);
-        const size_t first = Device().draws.size();
-        line.draw();
-        const std::vector<DrawnQuad> styled = Frame();
-        EXPECT_EQ(Device().draws.size() - first, 1u) << line.what;
-        ASSERT_EQ(styled.size(), 9u) << line.what;
-        for (size_t i = 0; i < 9; ++i) {
-            const uint32_t want = i < 3 ? kBlueHalf : i < 6 ? kRed : kWhite;
-            EXPECT_EQ(styled[i].v[0].diffuse, want) << line.what << " " << i;
-            EXPECT_EQ(styled[i].texture, styled[0].texture) << line.what << " " << i;
-        }
-        // The glyphs where the plain line has them, in the same order; each outline the glyph's
-        // quad grown by 2 all round, each shadow its outline moved by (2, 2).
-        for (size_t i = 0; i < 3; ++i) {
-            const DrawnQuad& glyph = styled[6 + i];
-            const DrawnQuad& outline = styled[3 + i];
-            const DrawnQuad& shadow = styled[i];
-            EXPECT_EQ(Edges(glyph.Box()), Edges(plain[i].Box())) << line.what << " " << i;
-            const tavro::Rect g = glyph.Box();
-            EXPECT_EQ(Edges(outline.Box()),
-                      Edges(tavro::Rect{g.left - 2, g.top - 2, g.right + 2, g.bottom + 2}))
-                << line.what << " " << i;
-            EXPECT_EQ(Edges(shadow.Box()),
-                      Edges(tavro::Rect{g.left, g.top, g.right + 4, g.bottom + 4}))
-                << line.what << " " << i;
-            // The outline samples its 12 x 20 texels, the glyph its 8 x 16.
-            const auto* page = static_cast<const FakeTexture*>(glyph.texture);
-            EXPECT_FLOAT_EQ((outline.v[2].u - outline.v[0].u) * static_cast<float>(page->width),
-                            12.0f);
-            EXPECT_FLOAT_EQ((outline.v[2].v - outline.v[0].v) * static_cast<float>(page->height),
-                            20.0f);
-            EXPECT_FLOAT_EQ((glyph.v[2].u - glyph.v[0].u) * static_cast<float>(page->width), 8.0f);
-            EXPECT_FLOAT_EQ(shadow.v[0].u, outline.v[0].u);
+            DxSetMesOutline(2, 255, 0, 0, 255);
+            DxSetMesShadow(2, 2, 0, 0, 255, 128);
+            const size_t first = Device().draws.size();
+            line.draw();
+            const std::vector<DrawnQuad> styled = Frame();
+            EXPECT_EQ(Device().draws.size() - first, 1u) << what;
+            ASSERT_EQ(styled.size(), 9u) << what;
+            for (size_t i = 0; i < 9; ++i) {
+                const uint32_t want = i < 3 ? kBlueHalf : i < 6 ? kRed : kWhite;
+                EXPECT_EQ(styled[i].v[0].diffuse, want) << what << " " << i;
+                EXPECT_EQ(styled[i].texture, styled[0].texture) << what << " " << i;
+            }
+            // The glyphs where the plain line has them, in the same order; each outline the
+            // glyph's cell grown by 2 all round, each shadow its outline moved by (2, 2).
+            const tavro::Rect& gp = m.glyphPart;
+            const tavro::Rect& op = m.outlinePart;
+            for (size_t i = 0; i < 3; ++i) {
+                const DrawnQuad& glyph = styled[6 + i];
+                const DrawnQuad& outline = styled[3 + i];
+                const DrawnQuad& shadow = styled[i];
+                EXPECT_EQ(Edges(glyph.Box()), Edges(plain[i].Box())) << what << " " << i;
+                const tavro::Rect g = glyph.Box();
+                EXPECT_EQ(g.right - g.left, gp.right - gp.left) << what << " " << i;
+                EXPECT_EQ(g.bottom - g.top, gp.bottom - gp.top) << what << " " << i;
+                // The outline image's corner on screen.
+                const int ox = g.left - gp.left - 2, oy = g.top - gp.top - 2;
+                EXPECT_EQ(Edges(outline.Box()), Edges(tavro::Rect{ox + op.left, oy + op.top,
+                                                                  ox + op.right, oy + op.bottom}))
+                    << what << " " << i;
+                EXPECT_EQ(Edges(shadow.Box()),
+                          Edges(tavro::Rect{ox + op.left + 2, oy + op.top + 2, ox + op.right + 2,
+                                            oy + op.bottom + 2}))
+                    << what << " " << i;
+                // Each samples the texels it covers, from its image's corner on the page.
+                const auto* page = static_cast<const FakeTexture*>(glyph.texture);
+                const float pw = static_cast<float>(page->width);
+                const float ph = static_cast<float>(page->height);
+                // Drawn newest first: "cba".
+                const auto code = static_cast<uint16_t>('c' - i);
+                const STYLEDGLYPH* s = Font()->GetStyled(code, 2, *Font()->GetGlyph(code));
+                EXPECT_FLOAT_EQ(outline.v[0].u * pw, static_cast<float>(s->outlineX + op.left));
+                EXPECT_FLOAT_EQ(outline.v[0].v * ph, static_cast<float>(s->outlineY + op.top));
+                EXPECT_FLOAT_EQ(outline.v[2].u * pw, static_cast<float>(s->outlineX + op.right));
+                EXPECT_FLOAT_EQ(outline.v[2].v * ph, static_cast<float>(s->outlineY + op.bottom));
+                EXPECT_FLOAT_EQ(glyph.v[0].u * pw, static_cast<float>(s->x + gp.left));
+                EXPECT_FLOAT_EQ(glyph.v[2].v * ph, static_cast<float>(s->y + gp.bottom));
+                EXPECT_FLOAT_EQ(shadow.v[0].u, outline.v[0].u);
+                EXPECT_FLOAT_EQ(shadow.v[2].v, outline.v[2].v);
+            }
         }
     }
+    // Blended, a character without ink queues nothing in any layer, and the glyphs stand where
+    // the unstyled line has them.
+    DxGMode(1, 255);
+    DxSetMesOutline(0, 0, 0, 0, 0);
+    DxSetMesShadow(0, 0, 0, 0, 0, 0);
+    DxPlainMes("a b", 10, 20, 0.5f, 255, 255, 255, 255);
+    const std::vector<DrawnQuad> unstyled = Frame();
+    ASSERT_EQ(unstyled.size(), 2u);
+    DxSetMesOutline(2, 255, 0, 0, 255);
+    DxSetMesShadow(2, 2, 0, 0, 255, 128);
+    DxPlainMes("a b", 10, 20, 0.5f, 255, 255, 255, 255);
+    const std::vector<DrawnQuad> spaced = Frame();
+    ASSERT_EQ(spaced.size(), 6u);
+    EXPECT_EQ(Edges(spaced[4].Box()), Edges(unstyled[0].Box()));
+    EXPECT_EQ(Edges(spaced[5].Box()), Edges(unstyled[1].Box()));
 }
 
 TEST_F(TextStyleTest, StylesOffDrawExactlyThePlainLineAndAShadowAloneIsTheGlyphsShape) {

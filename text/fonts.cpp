@@ -182,6 +182,7 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint32_t code) {
         // No font to ask: an empty glyph, tried again on the next miss of another code only.
         glyph.advance = glyph.cellHeight = 0;
         glyph.ink = InkBox{};
+        glyph.inkCell = Rect{0, 0, 0, 0};
         glyph.state = GlyphState::kEmpty;
         return;
     }
@@ -199,6 +200,7 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint32_t code) {
     // The image is the quad's size: every texel a quad samples.
     const auto w = static_cast<uint32_t>(quadWidth);
     const auto h = static_cast<uint32_t>(quadRows);
+    glyph.inkCell = InkInCell(raster.ink, w, h);
 
     ShelfPacker::Spot spot;
     if (placementFailed_ || !FindRoom(w, h, &spot)) {
@@ -261,6 +263,7 @@ bool FONTTEXSET::MoveStyled(uint32_t code, int32_t width, const FONTTEXSINGLE& g
 void FONTTEXSET::CreateStyled(STYLEDGLYPH& styled, uint32_t code, int32_t width,
                               const FONTTEXSINGLE& glyph) {
     styled.DropPlace();
+    styled.glyphInk = styled.outlineInk = Rect{0, 0, 0, 0};
     const int32_t quadWidth = EvenUp(glyph.advance);
     const int32_t quadRows = EvenUp(glyph.cellHeight);
     // Nothing to draw for the glyph (no ink, no outline, no device): nothing for its styles.
@@ -311,6 +314,8 @@ void FONTTEXSET::CreateStyled(STYLEDGLYPH& styled, uint32_t code, int32_t width,
     styled.y = spot.y;
     styled.outlineX = width > 0 ? spot.x : styled.x;
     styled.outlineY = spot.y;
+    styled.glyphInk = InkInCell(raster.ink, w, h);
+    styled.outlineInk = width > 0 ? LitBox(grown, ow, oh) : styled.glyphInk;
     styled.state = GlyphState::kReady;
 }
 

@@ -46,14 +46,19 @@ struct FONTTEXSINGLE {
     GlyphState state = GlyphState::kUnmeasured;
     // The coverage's box in the cell (the quad's texels: x from the pen, y from the top).
     InkBox ink;
+    // The texels of the glyph's place that hold ink (its ink box inside the place), what a
+    // blended quad needs to cover; empty when the glyph has no ink there.
+    Rect inkCell{0, 0, 0, 0};
 
     // Made, or known to have nothing to draw: a lookup returns it as it is.
     bool Settled() const { return state >= GlyphState::kReady; }
+    bool HasInk() const { return inkCell.right > inkCell.left && inkCell.bottom > inkCell.top; }
     // Takes GDI's metrics; the image is still to be written.
     void Measure(const GlyphRaster& raster) {
         advance = raster.advance;
         cellHeight = raster.cellHeight;
         ink = raster.ink;
+        inkCell = Rect{0, 0, 0, 0};
         state = GlyphState::kMeasured;
     }
     void Place(gfx::Texture* page, uint32_t pageWidth, uint32_t pageHeight, uint32_t left,
@@ -88,6 +93,10 @@ struct STYLEDGLYPH {
     // glyph image's place for width 0, whose shadow is the glyph's shape.
     uint32_t outlineX = 0;
     uint32_t outlineY = 0;
+    // The texels holding ink in the glyph image and in the outline image (each from its own
+    // top-left texel), what blended quads of them need to cover; empty when there is none.
+    Rect glyphInk{0, 0, 0, 0};
+    Rect outlineInk{0, 0, 0, 0};
     // kUnmeasured: not made; kMeasured: its page could not be made or written, made again in a
     // later frame; kReady; kEmpty: its glyph has nothing to draw.
     GlyphState state = GlyphState::kUnmeasured;

@@ -14,16 +14,15 @@ constexpr uint8_t kFullCoverage = 64;
 std::vector<uint8_t> CellLevels(const GlyphRaster& raster, uint32_t w, uint32_t h) {
     std::vector<uint8_t> levels(size_t{w} * h, 0);
     const InkBox& ink = raster.ink;
-    if (ink.Empty())
-        return levels;
     // The part of the box inside the cell, as PaintCell cuts it.
-    const int64_t left = ink.left, top = ink.top;
-    const InkInCell in(ink, w, h);
-    for (int64_t j = in.firstRow; j < in.endRow; ++j) {
-        const uint8_t* from = raster.coverage.data() + raster.pitch * static_cast<size_t>(j);
-        uint8_t* to = levels.data() + size_t{w} * static_cast<size_t>(top + j);
-        for (int64_t i = in.firstColumn; i < in.endColumn; ++i)
-            to[left + i] = std::min(from[i], kFullCoverage);
+    const Rect inside = InkInCell(ink, w, h);
+    for (int32_t row = inside.top; row < inside.bottom; ++row) {
+        const uint8_t* from =
+            raster.coverage.data() + raster.pitch * static_cast<size_t>(row - int64_t{ink.top});
+        uint8_t* to = levels.data() + size_t{w} * static_cast<size_t>(row);
+        for (int32_t column = inside.left; column < inside.right; ++column)
+            to[column] =
+                std::min(from[static_cast<size_t>(column - int64_t{ink.left})], kFullCoverage);
     }
     return levels;
 }
@@ -77,6 +76,25 @@ std::vector<uint8_t> GrowLevels(const std::vector<uint8_t>& levels, uint32_t w, 
         }
     }
     return grown;
+}
+
+Rect LitBox(const std::vector<uint8_t>& levels, uint32_t w, uint32_t h) {
+    uint32_t left = w, top = h, right = 0, bottom = 0;
+    for (uint32_t row = 0; row < h; ++row) {
+        const uint8_t* in = levels.data() + size_t{w} * row;
+        for (uint32_t x = 0; x < w; ++x) {
+            if (!in[x])
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, row);
+            bottom = row + 1;
+        }
+    }
+    if (right == 0)
+        return Rect{0, 0, 0, 0};
+    return Rect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                static_cast<int32_t>(bottom)};
 }
 
 void PaintLevels(const std::vector<uint8_t>& levels, uint32_t w, uint32_t h, uint8_t* bits,

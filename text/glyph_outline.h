@@ -27,6 +27,10 @@ std::vector<uint8_t> CellLevels(const GlyphRaster& raster, uint32_t w, uint32_t 
 std::vector<uint8_t> GrowLevels(const std::vector<uint8_t>& levels, uint32_t w, uint32_t h,
                                 int32_t radius);
 
+// The box of the non-zero levels of a w x h grid (right and bottom exclusive): the texels a
+// blended quad of its image must cover. All zero when every level is 0.
+Rect LitBox(const std::vector<uint8_t>& levels, uint32_t w, uint32_t h);
+
 // Paints a w x h grid of levels as A8R8G8B8 texels (rows pitch bytes apart): white, the level as
 // alpha (level x 255 / 65), as a glyph's own texels are.
 void PaintLevels(const std::vector<uint8_t>& levels, uint32_t w, uint32_t h, uint8_t* bits,

@@ -119,27 +119,34 @@ GlyphRaster RasteriseGlyph(FontSystem& fonts, FontHandle font, const GlyphQuery&
     return raster;
 }
 
-InkInCell::InkInCell(const InkBox& ink, uint32_t w, uint32_t h)
-    : firstRow(std::max<int64_t>(0, -int64_t{ink.top})),
-      endRow(std::min<int64_t>(ink.height, int64_t{h} - ink.top)),
-      firstColumn(std::max<int64_t>(0, -int64_t{ink.left})),
-      endColumn(std::min<int64_t>(ink.width, int64_t{w} - ink.left)) {}
+Rect InkInCell(const InkBox& ink, uint32_t w, uint32_t h) {
+    if (ink.Empty())
+        return Rect{0, 0, 0, 0};
+    // 64-bit: a box reaching past the int range on either side is still cut right.
+    const int64_t left = std::max<int64_t>(0, ink.left);
+    const int64_t top = std::max<int64_t>(0, ink.top);
+    const int64_t right = std::min<int64_t>(w, int64_t{ink.left} + ink.width);
+    const int64_t bottom = std::min<int64_t>(h, int64_t{ink.top} + ink.height);
+    if (right <= left || bottom <= top)
+        return Rect{0, 0, 0, 0};
+    return Rect{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                static_cast<int32_t>(bottom)};
+}
 
 void PaintCell(const GlyphRaster& raster, uint32_t w, uint32_t h, uint8_t* bits, size_t pitch) {
     for (uint32_t row = 0; row < h; ++row)
         std::memset(bits + pitch * row, 0, 4 * size_t{w});
+    // Only the part of the box inside the cell is painted, so the gutter stays clear.
+    const Rect inside = InkInCell(raster.ink, w, h);
     const InkBox& ink = raster.ink;
-    if (ink.Empty())
-        return;
-    // The part of the box inside the cell; the rest is dropped, so the gutter stays clear.
-    const int64_t left = ink.left, top = ink.top;
-    const InkInCell in(ink, w, h);
-    for (int64_t j = in.firstRow; j < in.endRow; ++j) {
-        auto* texels = reinterpret_cast<uint32_t*>(bits + pitch * static_cast<size_t>(top + j));
-        const uint8_t* levels = raster.coverage.data() + raster.pitch * static_cast<size_t>(j);
-        for (int64_t i = in.firstColumn; i < in.endColumn; ++i) {
-            const uint32_t level = std::min(levels[i], kFullCoverage);
-            texels[left + i] = (level * 255u / 65u) << 24 | 0xFFFFFFu;
+    for (int32_t row = inside.top; row < inside.bottom; ++row) {
+        auto* texels = reinterpret_cast<uint32_t*>(bits + pitch * static_cast<size_t>(row));
+        const uint8_t* levels =
+            raster.coverage.data() + raster.pitch * static_cast<size_t>(row - int64_t{ink.top});
+        for (int32_t column = inside.left; column < inside.right; ++column) {
+            const uint32_t level =
+                std::min(levels[static_cast<size_t>(column - int64_t{ink.left})], kFullCoverage);
+            texels[column] = (level * 255u / 65u) << 24 | 0xFFFFFFu;
         }
     }
 }

@@ -14,6 +14,7 @@
 
 #include "platform/codepage.h"
 #include "platform/font_system.h"
+#include "platform/types.h"
 
 namespace tavro {
 
@@ -71,13 +72,10 @@ struct GlyphRaster {
 // the font's text metrics: the calls a glyph costs, in that order.
 GlyphRaster RasteriseGlyph(FontSystem& fonts, FontHandle font, const GlyphQuery& query);
 
-// The part of an ink box that lies in a w x h cell: coverage rows [firstRow, endRow) and columns
-// [firstColumn, endColumn), each at (left + column, top + row) of the cell; empty ranges when
-// the box misses the cell.
-struct InkInCell {
-    int64_t firstRow, endRow, firstColumn, endColumn;
-    InkInCell(const InkBox& ink, uint32_t w, uint32_t h);
-};
+// The part of the ink box inside a w x h cell, in the cell's texels (right and bottom
+// exclusive): what a quad must cover to show every texel PaintCell lights. All zero when no ink
+// lies inside the cell.
+Rect InkInCell(const InkBox& ink, uint32_t w, uint32_t h);
 
 // Paints a w x h cell of A8R8G8B8 texels (rows pitch bytes apart, at least 4 w): white, with
 // the coverage as alpha (level x 255 / 65) where the ink box meets the cell, transparent

@@ -61,9 +61,20 @@ int64_t LineWidth(const CodePage& cp, FONTTEXSET& font, const char* text,
         cp, font, text, 0, [](const GlyphStep&) {}, advanceOf);
 }
 
+// Blend modes 1 (alpha) and 2 (additive) add nothing where a texel is transparent, so there a
+// glyph without ink queues nothing, and a glyph one texel to a pixel covers only its ink: the
+// rasteriser fills fewer pixels and the lit ones are the same. Every other mode draws whole cells
+// (mode 0 writes the cell's transparent texels; other values keep the device's blend factors,
+// whatever they are).
+inline bool InkOnly(int32_t blendMode) {
+    return blendMode == 1 || blendMode == 2;
+}
+
 // Queues a glyph at its natural size (its advance and cell height rounded up to even numbers),
-// centred at (cx, cy), sampling its place of that size on its font's atlas page. A glyph without
-// a texture takes its room and shows nothing. This is the one way glyphs are drawn.
+// centred at (cx, cy), sampling its place of that size on its font's atlas page; in the blend
+// modes of InkOnly only the part holding ink (on an unscaled back buffer), where it lies in that
+// quad, and nothing for a glyph without ink. A glyph without a texture takes its room and shows
+// nothing. This is the one way glyphs are drawn.
 void QueueGlyph(FONTTEXSET& font, const FONTTEXSINGLE& glyph, int64_t cx, int64_t cy, float z,
                 uint32_t colour);
 

@@ -29,8 +29,22 @@ void QueueGlyph(FONTTEXSET& font, const FONTTEXSINGLE& g, int64_t cx, int64_t cy
                 uint32_t colour) {
     if (!g.texture)
         return;
-    font.context->GTexQuad(g.texture, g.width, g.height, g.x, g.y, Clamp32(cx), Clamp32(cy), z,
-                           EvenUp(g.advance), EvenUp(g.cellHeight), colour);
+    D2DRAW& context = *font.context;
+    const int32_t w = EvenUp(g.advance), h = EvenUp(g.cellHeight);
+    if (InkOnly(context.blendMode())) {
+        if (!g.HasInk())
+            return;
+        // One texel to a pixel, every pixel centre samples a texel's centre, so the ink alone
+        // lights exactly the pixels the cell would. On a scaled back buffer some centres fall on
+        // texel edges, where the texel taken depends on the quad's own corners: the cell stays.
+        if (!context.scaled()) {
+            context.GTexQuadPart(g.texture, g.width, g.height, g.x, g.y, Clamp32(cx), Clamp32(cy),
+                                 z, w, h, g.inkCell, colour);
+            return;
+        }
+    }
+    context.GTexQuad(g.texture, g.width, g.height, g.x, g.y, Clamp32(cx), Clamp32(cy), z, w, h,
+                     colour);
 }
 
 D2TEXTDRAW* TextDrawOf(D2DRAW& context) {
@@ -143,7 +157,10 @@ void D2TEXTDRAW::RotateMes(const char* text, int32_t x, int32_t y, float z, uint
                 run->AddTurned(s.character.code, g, CentreOf(s), y, Clamp32(w), Clamp32(hq), angle);
             } else if (natural) {
                 QueueGlyph(*font, g, CentreOf(s), y, z, colour);
-            } else if (g.texture) {
+            } else if (g.texture && (g.HasInk() || !InkOnly(context->blendMode()))) {
+                // Scaled or turned, pixel centres fall anywhere on the texels, texel edges
+                // included, where the texel taken depends on the quad's corners: a glyph with
+                // ink keeps its whole cell, one without is left out.
                 context->GTexQuadRotate(g.texture, g.width, g.height, g.x, g.y,
                                         Clamp32(CentreOf(s)), y, z, Clamp32(w), Clamp32(hq), angle,
                                         EvenUp(g.advance), EvenUp(g.cellHeight), colour);

@@ -410,6 +410,8 @@ int main(int argc, char** argv) {
     cases.push_back(Case{"lines20", MixedLines(20)});
     cases.push_back(Case{"lines100", MixedLines(100)});
     cases.push_back(Case{"novel", NovelPage()});
+    // One character: what a frame pays for drawing any text at all, beyond the empty frame.
+    cases.push_back(Case{"one", {"T"}});
     // Not a case of the comparison: the frame's own cost (clear and present) on both sides.
     cases.push_back(Case{"empty", {}});
     // --fill: how much of the 100-line frame is filling pixels (tavro's side only counts).
@@ -489,12 +491,18 @@ int main(int argc, char** argv) {
     struct Result {
         std::string name;
         std::vector<double> ours, theirs, ratio;
+        // The text's own cost: each side's frame minus its empty frame of the same round.
+        std::vector<double> ownOurs, ownTheirs, ownRatio;
     };
+    const Case empty{"empty", {}};
     std::vector<Result> results;
     for (const Case& c : cases) {
         if (styles || (!only.empty() && only != c.name))
             continue;
-        Result r{c.name, {}, {}, {}};
+        Result r{c.name, {}, {}, {}, {}, {}, {}};
+        // Every round also times an empty frame on both sides (the same clear and present), so
+        // the text's own cost is a difference of blocks timed side by side.
+        const bool withEmpty = !c.lines.empty();
         // Warm: every glyph made on both sides, both pipelines running.
         for (int i = 0; i < 5; ++i) {
             tavro.Frame(c);
@@ -505,31 +513,47 @@ int main(int argc, char** argv) {
         Pump();
         Sleep(200);
         for (int round = 0; round < rounds; ++round) {
-            double ms[2] = {0, 0};
-            for (int k = 0; k < 2; ++k) {
-                const bool tavroNow = (k == 0) == (round % 2 == 0);
+            double ms[2] = {0, 0}, emptyMs[2] = {0, 0};
+            for (int k = 0; k < (withEmpty ? 4 : 2); ++k) {
+                const bool tavroNow = (k % 2 == 0) == (round % 2 == 0);
+                // The text pair first in two rounds of four, the empty pair in the others.
+                const bool blank = (k >= 2) == (round % 4 < 2) && withEmpty;
+                const Case& drawn = blank ? empty : c;
                 const double t0 = Now();
                 for (int f = 0; f < frames; ++f) {
                     if (tavroNow)
-                        tavro.Frame(c);
+                        tavro.Frame(drawn);
                     else
-                        peer.Frame(c);
+                        peer.Frame(drawn);
                 }
                 const double t = (Now() - t0) * 1000.0 / frames;
                 for (int f = 0; f < frames; ++f)
-                    g_presents.push_back(std::string(c.name) + (tavroNow ? "/tavro" : "/peer"));
-                ms[tavroNow ? 0 : 1] = t;
+                    g_presents.push_back(std::string(c.name) + (blank ? "/empty-" : "/") +
+                                         (tavroNow ? "tavro" : "peer"));
+                (blank ? emptyMs : ms)[tavroNow ? 0 : 1] = t;
                 Pump();
                 Sleep(150);  // untimed: what the block queued drains before the next one
             }
             r.ours.push_back(ms[0]);
             r.theirs.push_back(ms[1]);
             r.ratio.push_back(ms[0] / ms[1]);
+            if (withEmpty) {
+                r.ownOurs.push_back(ms[0] - emptyMs[0]);
+                r.ownTheirs.push_back(ms[1] - emptyMs[1]);
+                r.ownRatio.push_back((ms[0] - emptyMs[0]) / (ms[1] - emptyMs[1]));
+            }
         }
         const Spread o = SpreadOf(r.ours), p = SpreadOf(r.theirs), q = SpreadOf(r.ratio);
         std::printf("%-9s %8d %10.3f %9.3f..%-9.3f %10.3f %9.3f..%-9.3f %8.3f %7.3f..%-7.3f\n",
                     c.name, frames, o.median, o.low, o.high, p.median, p.low, p.high, q.median,
                     q.low, q.high);
+        if (withEmpty) {
+            const Spread oo = SpreadOf(r.ownOurs), op = SpreadOf(r.ownTheirs),
+                         oq = SpreadOf(r.ownRatio);
+            std::printf("%-9s %8s %10.3f %9.3f..%-9.3f %10.3f %9.3f..%-9.3f %8.3f %7.3f..%-7.3f\n",
+                        "  own", "", oo.median, oo.low, oo.high, op.median, op.low, op.high,
+                        oq.median, oq.low, oq.high);
+        }
         std::fflush(stdout);
         results.push_back(r);
     }

@@ -18,8 +18,10 @@
 #include "draw/context.h"
 #include "include/tavro.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/support/glyph_cells.h"
 #include "tests/support/host_window.h"
 #include "tests/support/quads.h"
+#include "text/text_draw.h"
 
 namespace tavro::test {
 
@@ -115,6 +117,11 @@ class ControlFixture : public ::testing::Test {
     }
     std::vector<DrawnQuad> Frame() {
         return Frame([] {});
+    }
+    // The glyphs among quads (drawn by the control pass, which draws ink only) as their whole
+    // cells in the current font, for checks of pens and cell edges.
+    std::vector<DrawnQuad> Cells(const std::vector<DrawnQuad>& quads) {
+        return GlyphCells(quads, *CurrentFontOf(*CurrentContext()));
     }
     // A frame drawn ms milliseconds after the previous one.
     std::vector<DrawnQuad> FrameAfter(uint32_t ms) {
