@@ -3,6 +3,8 @@
 // typed and pasted Unicode arrives in the box as Shift-JIS, and the host's own procedure, ANSI
 // or Unicode, receives what the controls leave exactly as it would without the library. With
 // the default, text goes by the system's own code page.
+#include <usp10.h>
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -65,17 +67,18 @@ struct Exports : e2e::Frame {
     }
 };
 
-// A line as GDI draws it itself: TextOutW in the font the library asks for, white on black,
-// with the pen before every UTF-16 unit and at the end.
+// A line as GDI draws it itself: TextOutW in the font the library asks for (of the face given),
+// white on black, with the pen before every UTF-16 unit and at the end.
 struct GdiLineW {
     int width, height;
     std::vector<uint32_t> pixels;
     std::vector<int> pens;
 
-    GdiLineW(const wchar_t* text, int x, int y, int w, int h) : width(w), height(h) {
-        HFONT font =
-            CreateFontW(-kHeight, 0, 0, 0, 0, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_ONLY_PRECIS,
-                        CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH | FF_MODERN, kWideFace);
+    GdiLineW(const wchar_t* text, int x, int y, int w, int h, const wchar_t* face = kWideFace,
+             BYTE charSet = SHIFTJIS_CHARSET)
+        : width(w), height(h) {
+        HFONT font = CreateFontW(-kHeight, 0, 0, 0, 0, 0, 0, 0, charSet, OUT_TT_ONLY_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH | FF_MODERN, face);
         {
             e2e::ink::GdiCanvas canvas(w, h, font);
             const int n = static_cast<int>(wcslen(text));
@@ -237,8 +240,8 @@ E2E_TEST(ForeignLocaleShiftJisDrawsAsGdiDrawsItsUnicodeText) {
     if (!c.ok())
         return;
     E2E_CHECK(GetACP() != kShiftJis);
-    // Pages whose characters may take more than two bytes, or none Windows knows, are refused.
-    E2E_CHECK_EQ(c.setTextCodePage(65001), TAVRO_E_FAIL);
+    // Pages whose characters may take more than two bytes (UTF-8 aside), or none Windows knows,
+    // are refused.
     E2E_CHECK_EQ(c.setTextCodePage(65000), TAVRO_E_FAIL);
     E2E_CHECK_EQ(c.setTextCodePage(12345), TAVRO_E_FAIL);
     {
@@ -410,6 +413,157 @@ E2E_TEST(ShiftJisChosenOnAJapaneseSystemDrawsAsBeforeAndKeepsTheAnsiHook) {
     CheckSameInk(Line(c, window.hwnd()), GdiLineW(kWideLine, 100, 120, 1024, 768));
     E2E_CHECK(c.button(kId, 10, 10, 60, 24, 1, "b") != nullptr);
     E2E_CHECK(!IsWindowUnicode(window.hwnd()));
+    c.coda();
+    E2E_CHECK_EQ(c.setTextCodePage(0), 0);
+}
+
+// ---- UTF-8 ------------------------------------------------------------------------------------
+
+namespace {
+
+// A line as GDI draws its glyphs by index, the indices from Uniscribe's ScriptShape one
+// character at a time: a surrogate pair is one character, its glyph the font's (or the font's
+// missing glyph), where Wine's TextOutW draws a pair as two missing glyphs, one a unit. No
+// kerning, as with TextOutW. The pen is before every character and at the end.
+struct ShapedLine : GdiLineW {
+    ShapedLine(const wchar_t* text, int x, int y, int w, int h, const wchar_t* face)
+        : GdiLineW(L"", x, y, w, h) {
+        HFONT font = CreateFontW(-kHeight, 0, 0, 0, 0, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, PROOF_QUALITY, FIXED_PITCH | FF_MODERN, face);
+        pens.clear();
+        {
+            e2e::ink::GdiCanvas canvas(w, h, font);
+            SCRIPT_CACHE cache = nullptr;
+            std::vector<WORD> glyphs;
+            std::vector<size_t> starts;  // the first glyph of each character
+            const int n = static_cast<int>(wcslen(text));
+            for (int i = 0; i < n;) {
+                const int units = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < n ? 2 : 1;
+                SCRIPT_ANALYSIS analysis{};
+                WORD shaped[8], clusters[2];
+                SCRIPT_VISATTR attributes[8];
+                int count = 0;
+                E2E_CHECK(ScriptShape(canvas.dc(), &cache, text + i, units, 8, &analysis, shaped,
+                                      clusters, attributes, &count) == S_OK);
+                starts.push_back(glyphs.size());
+                glyphs.insert(glyphs.end(), shaped, shaped + count);
+                i += units;
+            }
+            starts.push_back(glyphs.size());
+            ScriptFreeCache(&cache);
+            ExtTextOutW(canvas.dc(), x, y, ETO_GLYPH_INDEX, nullptr,
+                        reinterpret_cast<LPCWSTR>(glyphs.data()), static_cast<UINT>(glyphs.size()),
+                        nullptr);
+            for (size_t start : starts) {
+                SIZE size{};
+                GetTextExtentPointI(canvas.dc(), glyphs.data(), static_cast<int>(start), &size);
+                pens.push_back(x + size.cx);
+            }
+            pixels = canvas.Pixels();
+        }
+        DeleteObject(font);
+    }
+};
+
+constexpr int kUtf8 = 65001;
+// "Tavro é あ 한 𝔸" in UTF-8 and in UTF-16: Latin, kana, Hangul and a character past U+FFFF.
+const char kUtf8Line[] = "Tavro \xC3\xA9 \xE3\x81\x82 \xED\x95\x9C \xF0\x9D\x94\xB8";
+const wchar_t kUtf8WideLine[] = L"Tavro \u00E9 \u3042 \uD55C \xD835\xDD38";
+
+}  // namespace
+
+// No font here has all four scripts: IPAGothic has the kana, DejaVu Sans the character past
+// U+FFFF; what a font lacks is drawn as that font's missing-character glyph.
+E2E_TEST(ForeignLocaleUtf8LinesDrawAsGdiDrawsTheSameUnicodeText) {
+    Exports c;
+    if (!c.ok())
+        return;
+    E2E_CHECK(GetACP() != kShiftJis);
+    E2E_CHECK_EQ(c.setTextCodePage(kUtf8), 0);
+    const struct {
+        const char* face;
+        const wchar_t* wideFace;
+    } faces[] = {{"IPAGothic", L"IPAGothic"}, {"DejaVu Sans", L"DejaVu Sans"}};
+    for (const auto& f : faces) {
+        e2e::TestWindow window(1024, 768);
+        c.init(window.hwnd(), 1024, 768, 0);
+        E2E_CHECK_EQ(c.setTextCodePage(0), TAVRO_E_FAIL);  // not while the context lives
+        c.setFont(f.face, kHeight, 0);
+        const e2e::Image image = c.Capture(0, 0, 0, [&] {
+            c.mode(1, 255);
+            E2E_CHECK_EQ(c.plain(kUtf8Line, 100, 120, 0.5f, 255, 255, 255, 255), 0);
+        });
+        const ShapedLine gdiLine(kUtf8WideLine, 100, 120, 1024, 768, f.wideFace);
+        CheckSameInk(image, gdiLine);
+        c.coda();
+    }
+    E2E_CHECK_EQ(c.setTextCodePage(0), 0);
+}
+
+E2E_TEST(ForeignLocaleUtf8TypedAndPastedUnicodeArrivesAsUtf8) {
+    Exports c;
+    if (!c.ok())
+        return;
+    E2E_CHECK_EQ(c.setTextCodePage(kUtf8), 0);
+    e2e::TestWindow w(1024, 768);
+    c.init(w.hwnd(), 1024, 768, 0);
+    c.setFont(kFace, kHeight, 0);
+    E2E_CHECK(c.edit(kId, 100, 50, 200, 24, 1) != nullptr);
+    E2E_CHECK_EQ(c.setActiveId(kId), 1);
+    E2E_CHECK(IsWindowUnicode(w.hwnd()));
+    w.ClearReceived();
+    // é, あ, 한 and 𝔸 (a surrogate pair).
+    for (WPARAM unit : {0x00E9, 0x3042, 0xD55C, 0xD835, 0xDD38})
+        SendMessageW(w.hwnd(), WM_CHAR, unit, 1);
+    E2E_CHECK(c.Text(kId) == "\xC3\xA9\xE3\x81\x82\xED\x95\x9C\xF0\x9D\x94\xB8");
+    E2E_CHECK_EQ(w.CountOf(WM_CHAR), 0);
+    // Backspace takes the four bytes of 𝔸 at once.
+    SendMessageW(w.hwnd(), WM_CHAR, 0x08, 1);
+    E2E_CHECK(c.Text(kId) == "\xC3\xA9\xE3\x81\x82\xED\x95\x9C");
+
+    // The clipboard's Unicode text in, Ctrl+A, Ctrl+V; then Ctrl+A, Ctrl+C out.
+    E2E_CHECK(PutUnicodeText(w.hwnd(),
+                             L"\uD55C\u00E9\xD835\xDD38"
+                             L"A"));
+    SendMessageW(w.hwnd(), WM_CHAR, 0x01, 1);
+    SendMessageW(w.hwnd(), WM_CHAR, 0x16, 1);
+    E2E_CHECK(c.Text(kId) ==
+              "\xED\x95\x9C\xC3\xA9\xF0\x9D\x94\xB8"
+              "A");
+    c.send(kId, TAVRO_CMD_SET_TEXT,
+           reinterpret_cast<intptr_t>("\xE3\x81\x82\xF0\x9D\x94\xB8\xC3\xA9"));
+    SendMessageW(w.hwnd(), WM_CHAR, 0x01, 1);
+    SendMessageW(w.hwnd(), WM_CHAR, 0x03, 1);
+    E2E_CHECK(UnicodeText(w.hwnd()) == L"\u3042\xD835\xDD38\u00E9");
+    c.coda();
+    E2E_CHECK(!IsWindowUnicode(w.hwnd()));
+    E2E_CHECK_EQ(c.setTextCodePage(0), 0);
+}
+
+E2E_TEST(ForeignLocaleUtf8ComboItemsAreChosenWhole) {
+    Exports c;
+    if (!c.ok())
+        return;
+    E2E_CHECK_EQ(c.setTextCodePage(kUtf8), 0);
+    e2e::TestWindow w(1024, 768);
+    c.init(w.hwnd(), 1024, 768, 0);
+    c.setFont(kFace, kHeight, 0);
+    // The combo at (40, 30), 160 x 22; its list's rows are 16 pixels from y = 53.
+    const char kItems[] =
+        "\xC3\xA9t\xC3\xA9\r\n\xE3\x81\x82\xE3\x81\x84\n\xED\x95\x9C\xF0\x9D\x94\xB8";
+    E2E_CHECK(c.combo(kId, 40, 30, 160, 22, 1, kItems) != nullptr);
+    const char* expected[] = {"\xC3\xA9t\xC3\xA9", "\xE3\x81\x82\xE3\x81\x84",
+                              "\xED\x95\x9C\xF0\x9D\x94\xB8"};
+    for (int row : {2, 0, 1}) {
+        for (int step = 0; step < 2; ++step) {
+            const int x = step == 0 ? 189 : 100, y = step == 0 ? 41 : 53 + 16 * row + 8;
+            SendMessageW(w.hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+            SendMessageW(w.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+            SendMessageW(w.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+            c.Capture(0, 0, 0);
+        }
+        E2E_CHECK(c.Text(kId) == expected[row]);
+    }
     c.coda();
     E2E_CHECK_EQ(c.setTextCodePage(0), 0);
 }

@@ -505,27 +505,33 @@ void NoContextRows(Table& t, Exports& x, const std::vector<uint8_t>& image, cons
 // A context whose set-up failed (no display mode holds the size): the drawing exports fail,
 // fonts are still taken, no control can be made.
 // The text code page is chosen outside a context: one that is not a Windows code page of one
-// or two bytes a character is refused, and so is any choice while a context lives. The rows end
-// on the system's page, the one the rest of the table reads its strings in.
+// or two bytes a character, or UTF-8, is refused, and so is any choice while a context lives.
+// The rows end on the system's page, the one the rest of the table reads its strings in.
 void CodePageRows(Table& t, Exports& x, bool live) {
     if (live) {
         t.Row("DxSetTextCodePage", "932 while a context lives", kFail,
               [&] { return x.setCodePage(932); });
         t.Row("DxSetTextCodePage", "0 while a context lives", kFail,
               [&] { return x.setCodePage(0); });
+        t.Row("DxSetTextCodePage", "UTF-8 while a context lives", kFail,
+              [&] { return x.setCodePage(65001); });
         return;
     }
     const struct {
         int page;
         const char* what;
     } refused[] = {
-        {-1, "-1"},           {INT_MIN, "INT_MIN"},
-        {INT_MAX, "INT_MAX"}, {65001, "UTF-8"},
-        {65000, "UTF-7"},     {1200, "UTF-16"},
-        {12345, "unknown"},   {54936, "GB18030 (up to four bytes)"},
+        {-1, "-1"},
+        {INT_MIN, "INT_MIN"},
+        {INT_MAX, "INT_MAX"},
+        {65000, "UTF-7"},
+        {1200, "UTF-16"},
+        {12345, "unknown"},
+        {54936, "GB18030 (up to four bytes)"},
     };
     for (const auto& r : refused)
         t.Row("DxSetTextCodePage", r.what, kFail, [&] { return x.setCodePage(r.page); });
+    t.Row("DxSetTextCodePage", "UTF-8", 0, [&] { return x.setCodePage(65001); });
     t.Row("DxSetTextCodePage", "the system's page again", 0, [&] { return x.setCodePage(0); });
 }
 
@@ -1725,6 +1731,73 @@ void LayoutRows(Table& t, LayoutExports& l, Exports& x) {
         t.Row("DxPrepareMes", p.what, 0, [&] { return l.prepare(p.text); });
 }
 
+// ---- UTF-8 ------------------------------------------------------------------------------------
+
+// With UTF-8 chosen, malformed strings at every export that takes one: each malformed run is one
+// character, nothing is read past the NUL, an edit box keeps every byte. A context of its own,
+// made and ended between the other rows' contexts, so they keep reading the system's page.
+void Utf8Rows(Table& t, Exports& x, LayoutExports& l, e2e::TestWindow& w,
+              const std::vector<uint8_t>& image) {
+    t.Row("DxSetTextCodePage", "UTF-8 for the malformed strings", 0,
+          [&] { return x.setCodePage(65001); });
+    ReadyScene(x, w, image);
+    const std::string continuations(kLong, '\x80');
+    const struct {
+        const char* what;
+        std::string s;
+    } strings[] = {
+        {"UTF-8 cut short at the end", "A\xE3\x81"},
+        {"UTF-8 ending in a four-byte lead", "\xC3\xA9\xF0"},
+        {"UTF-8 stray continuation bytes",
+         "\x80\xBF\x80"
+         "A"},
+        {"UTF-8 overlong forms", "\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF"},
+        {"UTF-8 surrogates", "\xED\xA0\x80\xED\xBF\xBF"},
+        {"UTF-8 past U+10FFFF", "\xF4\x90\x80\x80\xF5\xFF"},
+        {"UTF-8 100,000 continuation bytes", continuations},
+    };
+    int id = 900;
+    x.start(0, 0, 0);
+    for (const auto& c : strings) {
+        const char* s = c.s.c_str();
+        t.Row("DxSetFont", c.what, 0, [&] { return x.setFont(s, 16, 0); });
+        x.setFont("IPAGothic", 16, 0);
+        t.Row("DxPlainMes", c.what, 0,
+              [&] { return x.plain(s, 10, 10, 0.5f, 255, 255, 255, 255); });
+        t.Row("DxCenterMes", c.what, 0,
+              [&] { return x.center(s, 500, 300, 0.5f, 255, 255, 255, 255); });
+        t.Row("DxRotateMes", c.what, 0,
+              [&] { return x.rotateMes(s, 500, 300, 0.5f, 16, 0.5f, 255, 255, 255, 255); });
+        t.Row("DxControlCreateButton", c.what, 1,
+              [&] { return Handle(x.button(id++, 10, 600, 100, 24, 1, s)); });
+        t.Row("DxControlCreateStaticCombox", c.what, 1,
+              [&] { return Handle(x.staticCombo(id++, 200, 600, 100, 20, 1, s)); });
+        t.Row("DxControlCreateEditCombox", c.what, 1,
+              [&] { return Handle(x.editCombo(id++, 400, 600, 100, 20, 1, s)); });
+        t.Row("DxMeasureMes", c.what + std::string(", wrapped"), 1, [&] {
+            int width = 0, height = 0;
+            return l.measure(s, 40, 0, &width, &height) >= 1 && width >= 0 && height > 0;
+        });
+        t.Row("DxBoxMes", c.what + std::string(", shown 1"), 1, [&] {
+            const int n = l.box(s, 10, 10, 40, 400, 0, 0.5f, 255, 255, 255, 255, 0, 1);
+            return n > 0 && static_cast<size_t>(n) <= c.s.size();
+        });
+        t.Row("DxPrepareMes", c.what, 0, [&] { return l.prepare(s); });
+        // Set and read back: every byte kept.
+        const int edit = id++;
+        x.edit(edit, 600, 600, 100, 24, 1);
+        t.Row("DxControlSendHandle", std::string(c.what) + " in an edit box, read back",
+              static_cast<long long>(c.s.size()), [&] {
+                  x.send(edit, TAVRO_CMD_SET_TEXT, reinterpret_cast<intptr_t>(s));
+                  return x.send(edit, TAVRO_CMD_GET_TEXT_LENGTH, 0);
+              });
+    }
+    x.end();
+    x.coda();
+    t.Row("DxSetTextCodePage", "the system's page after UTF-8", 0,
+          [&] { return x.setCodePage(0); });
+}
+
 E2E_CHILD(HostileCalls) {
     Exports x;
     LayoutExports layout;
@@ -1762,6 +1835,7 @@ E2E_CHILD(HostileCalls) {
     PrivateFontRows(t, false);
     StyleRows(t, x, false);
     LayoutNoContextRows(t, layout, "after DxCoda");
+    Utf8Rows(t, x, layout, w, image);
     DestroyedWindowRows(t, x, image);
     HostEndsInItsProcedureRows(t, x);
     ReadyScene(x, w, image);

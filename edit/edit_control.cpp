@@ -159,7 +159,17 @@ void CTavroPlainEditControl::PasteClipboard() {
 }
 
 int32_t CTavroPlainEditControl::CharBytesFrom(uint8_t lead) const {
-    return manager->owner->platform().codePage->IsLeadByte(lead) ? 2 : 1;
+    const CodePage& cp = *manager->owner->platform().codePage;
+    if (cp.Utf8())
+        return static_cast<int32_t>(Utf8SequenceLength(lead));
+    return cp.IsLeadByte(lead) ? 2 : 1;
+}
+
+bool CTavroPlainEditControl::MayTrail(uint8_t byte) const {
+    // A double-byte page's trail bytes are 0x40 and up; UTF-8's are its continuation bytes.
+    if (manager->owner->platform().codePage->Utf8())
+        return IsUtf8Continuation(byte);
+    return byte >= 0x40;
 }
 
 bool CTavroPlainEditControl::Fits(int64_t bytes) const {
@@ -184,7 +194,7 @@ void CTavroPlainEditControl::CutToLimit() {
 }
 
 void CTavroPlainEditControl::FlushChange() {
-    if (!edited_ || leadPending_)
+    if (!edited_ || trailsPending_ > 0)
         return;
     edited_ = false;
     manager->Notify(*this, TAVRO_NOTIFY_CHANGE);
@@ -195,19 +205,21 @@ void CTavroPlainEditControl::TypeByte(uint8_t c) {
     // starts a character of its own.
     if (dropBytes_ > 0) {
         --dropBytes_;
-        if (c >= 0x40)
+        if (MayTrail(c))
             return;
         dropBytes_ = 0;
     }
-    const bool trail = leadPending_ && c >= 0x40;
+    const bool trail = trailsPending_ > 0 && MayTrail(c);
     if (!trail) {
         const int32_t bytes = CharBytesFrom(c);
         if (!Fits(bytes)) {
             dropBytes_ = bytes - 1;
             return;
         }
+        trailsPending_ = bytes - 1;
+    } else {
+        --trailsPending_;
     }
-    leadPending_ = !trail && CharBytesFrom(c) > 1;
     edited_ = true;
     if (caret != anchor)
         DeleteSelection();
@@ -229,7 +241,7 @@ bool CTavroPlainEditControl::KeyDown(uintptr_t virtualKey) const {
 int32_t CTavroPlainEditControl::OnKey(uint32_t message, uintptr_t wParam, intptr_t) {
     if (!Usable() || message != kWmKeyDown)
         return 0;
-    leadPending_ = false;
+    trailsPending_ = 0;
     dropBytes_ = 0;
     const int32_t consumed = OnKeyDown(wParam);
     FlushChange();
@@ -313,7 +325,7 @@ int32_t CTavroPlainEditControl::OnMessage(uint32_t message, uintptr_t wParam, in
 
 int32_t CTavroPlainEditControl::OnChar(uint8_t c) {
     if (c < 0x1E) {  // no trail byte: a lead waiting for one, or one that did not fit, is done
-        leadPending_ = false;
+        trailsPending_ = 0;
         dropBytes_ = 0;
     }
     switch (c) {

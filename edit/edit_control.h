@@ -95,6 +95,8 @@ class CTavroPlainEditControl : public CTavroControl {
     void TypeByte(uint8_t c);
     // How many bytes the character that starts with the byte takes.
     int32_t CharBytesFrom(uint8_t lead) const;
+    // Whether the byte can be a trail byte of the text code page.
+    bool MayTrail(uint8_t byte) const;
     // Whether bytes more fit within the limit once the selection is gone.
     bool Fits(int64_t bytes) const;
     // The last character boundary after from, up to to, that keeps [from, boundary) within room
@@ -103,14 +105,14 @@ class CTavroPlainEditControl : public CTavroControl {
     // Cuts the text after the last whole character within the limit.
     void CutToLimit();
     // TAVRO_NOTIFY_CHANGE once the user's edit is complete (not between a lead byte and its
-    // trail).
+    // trail bytes).
     void FlushChange();
     int32_t PositionUnder(int32_t x) const;
     void GiveCaptureBack();
 
-    bool edited_ = false;       // the user changed the text since the last notification
-    bool leadPending_ = false;  // a typed lead byte waits for its trail
-    int32_t dropBytes_ = 0;     // trail bytes of a typed character that did not fit
+    bool edited_ = false;        // the user changed the text since the last notification
+    int32_t trailsPending_ = 0;  // trail bytes a typed lead byte still waits for
+    int32_t dropBytes_ = 0;      // trail bytes of a typed character that did not fit
 };
 
 }  // namespace tavro

@@ -50,9 +50,9 @@ void CTavroTextBufferWithCaret::Commit() {
         const auto i = static_cast<size_t>(m.pos);
         widths_[i] = m.width;
         trail_[i] = 0;
-        if (m.length == 2) {
-            widths_[i + 1] = 0;
-            trail_[i + 1] = 1;
+        for (size_t k = 1; k < m.length; ++k) {
+            widths_[i + k] = 0;
+            trail_[i + k] = 1;
         }
     }
     const auto end = static_cast<size_t>(End());
@@ -66,8 +66,9 @@ int32_t CTavroTextBufferWithCaret::InsertText(int32_t pos, const char* text) {
     size_t n = std::strlen(text);
     // The bytes after the last non-lead byte pair up from there; an odd run ends in a lone lead
     // byte, which would otherwise take the character after the insertion as its trail byte.
+    // UTF-8 keeps every byte: a malformed run stays in the text as it came.
     size_t leads = 0;
-    while (leads < n && cp_.IsLeadByte(static_cast<uint8_t>(text[n - 1 - leads])))
+    while (!cp_.Utf8() && leads < n && cp_.IsLeadByte(static_cast<uint8_t>(text[n - 1 - leads])))
         ++leads;
     if (leads % 2 == 1)
         --n;
@@ -167,7 +168,11 @@ int32_t CTavroTextBufferWithCaret::PrevPos(int32_t pos) const {
 }
 
 int32_t CTavroTextBufferWithCaret::CharStartAt(int32_t pos) const {
-    return trail_[static_cast<size_t>(pos)] ? pos - 1 : pos;
+    // One step back in a double-byte page, at most three in well-formed UTF-8; only a malformed
+    // run (one character however long) takes more.
+    while (pos > 0 && trail_[static_cast<size_t>(pos)])
+        --pos;
+    return pos;
 }
 
 int64_t CTavroTextBufferWithCaret::TextWidthUpTo(int32_t start, int32_t end, int64_t limit) const {

@@ -1,12 +1,15 @@
 // The text of an edit box: a NUL-terminated multibyte string with the pixel width of every
-// character kept per byte, and the position arithmetic an editor needs on double-byte text.
+// character kept per byte, and the position arithmetic an editor needs on multibyte text
+// (characters of one or two bytes in a double-byte page, one to four in UTF-8, where a malformed
+// run is one character kept byte for byte).
 //
 // Positions are byte indices: 0 before the first character, Length() - 1 (the NUL) after the
-// last. Each byte carries its width (the glyph advance at a character's first byte, 0 at the
-// trail byte of a two-byte character, -1 at the NUL) and a trail mark, both moving with their
-// byte. The marks make every step between characters O(1): double-byte text cannot be scanned
-// backwards, so without them stepping left, snapping a position and typing at the end of a long
-// text would each walk it from the start.
+// last. Each byte carries its width (the glyph advance at a character's first byte, 0 at its
+// other bytes, -1 at the NUL) and a trail mark (1 at every byte of a character but its first),
+// both moving with their byte. The marks make every step between characters constant-time (a
+// malformed run costs its length): double-byte text cannot be scanned backwards, so without
+// them stepping left, snapping a position and typing at the end of a long text would each walk
+// it from the start.
 //
 // Editing re-measures only from the character before the change until the character walk falls
 // back onto a character start it had before (usually at once), and storage grows geometrically,
@@ -38,9 +41,9 @@ class CTavroTextBufferWithCaret {
     int32_t WidthAt(int32_t pos) const { return widths_[static_cast<size_t>(pos)]; }
     FONTTEXSET* Font() const { return font_; }
 
-    // Inserts text (null: nothing) at pos; a pos outside the text appends. A lone lead byte at
-    // the end of text is left out: it would pair with the character after it. Returns the bytes
-    // inserted. Out of memory propagates with the text unchanged.
+    // Inserts text (null: nothing) at pos; a pos outside the text appends. In a double-byte page
+    // a lone lead byte at the end of text is left out: it would pair with the character after
+    // it. Returns the bytes inserted. Out of memory propagates with the text unchanged.
     int32_t InsertText(int32_t pos, const char* text);
     // Replaces the whole text with text (null: the empty text), leaving out a trailing lone lead
     // byte as InsertText does. Out of memory propagates with the old text unchanged.
@@ -57,7 +60,7 @@ class CTavroTextBufferWithCaret {
     // The position after the character at pos; End() at the end, -1 outside the text.
     int32_t NextPos(int32_t pos) const;
     // The start of the character ending at pos; 0 at 0, -1 outside the text or when pos lies
-    // inside a two-byte character.
+    // inside a character.
     int32_t PrevPos(int32_t pos) const;
     // pos itself on a character boundary, the start of its character inside one (0 <= pos <=
     // End()).
@@ -90,14 +93,14 @@ class CTavroTextBufferWithCaret {
     struct Measured {
         int32_t pos;
         int32_t width;
-        uint8_t length;
+        uint32_t length;
     };
 
     const CodePage& cp_;
     FONTTEXSET* font_;  // not owned
     std::vector<char> data_;
     std::vector<int32_t> widths_;
-    std::vector<uint8_t> trail_;  // 1 at the trail byte of a two-byte character
+    std::vector<uint8_t> trail_;  // 1 at every byte of a character but its first
     std::vector<Measured> pending_;
     // What the last deletion cut out, to put back should measuring fail.
     std::vector<char> cut_;

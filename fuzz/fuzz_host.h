@@ -22,7 +22,10 @@ namespace tavro::fuzz {
 
 class Host {
   public:
-    Host() {
+    // codePage is the text code page chosen before the context is made (0: the system's).
+    explicit Host(int codePage = 0) {
+        if (codePage != 0)
+            DxSetTextCodePage(codePage);
         test::ClearHostMessages();
         window = test::NewHostWindow(*fake);
         DxInit(static_cast<HWND>(window), 640, 480, 0);

@@ -1,6 +1,7 @@
-// Arbitrary text laid out in boxes of any width, height and gap, with and without the Japanese
-// rules, against a plain reference model of the break rules written apart from the library's
-// line breaker; then drawn through DxBoxMes with any flags and reveal, and measured.
+// Arbitrary text, in Shift-JIS or UTF-8, laid out in boxes of any width, height and gap, with and
+// without the Japanese rules, against a plain reference model of the break rules written apart
+// from the library's line breaker; then drawn through DxBoxMes with any flags and reveal, and
+// measured.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <climits>
@@ -42,12 +43,21 @@ struct Model {
 // non-space that does not is where it must break, at the latest place the rules allow before it.
 class Reference {
   public:
-    Reference(const std::vector<Char>& chars, int64_t wrap, bool kinsoku)
-        : c_(chars), wrap_(wrap), kinsoku_(kinsoku) {}
+    Reference(const std::vector<Char>& chars, int64_t wrap, bool kinsoku, bool utf8)
+        : c_(chars), wrap_(wrap), kinsoku_(kinsoku), utf8_(utf8) {}
 
+    // A double-byte character, or in UTF-8 one of the East Asian scripts.
+    bool Wide(const Char& c) const {
+        if (!utf8_)
+            return c.code.length > 1;
+        const uint32_t u = c.code.code;
+        return (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+               (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+               (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+               (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
+    }
     bool Opportunity(size_t b) const {
-        return !c_[b].space &&
-               (c_[b - 1].space || c_[b - 1].code.length > 1 || c_[b].code.length > 1);
+        return !c_[b].space && (c_[b - 1].space || Wide(c_[b - 1]) || Wide(c_[b]));
     }
     bool Accepted(size_t b, size_t ink) const {
         size_t before = b - 1;
@@ -97,12 +107,13 @@ class Reference {
     const std::vector<Char>& c_;
     int64_t wrap_;
     bool kinsoku_;
+    bool utf8_;
 };
 
 Model LayOutModel(const std::vector<Char>& chars, size_t length, int64_t wrap, int64_t height,
-                  int64_t step, int64_t cell, bool kinsoku) {
+                  int64_t step, int64_t cell, bool kinsoku, bool utf8) {
     Model m;
-    const Reference ref(chars, wrap, kinsoku);
+    const Reference ref(chars, wrap, kinsoku, utf8);
     std::vector<int64_t> pens(chars.size() + 1, 0);
     for (size_t i = 0; i < chars.size(); ++i)
         pens[i + 1] = pens[i] + chars[i].advance;
@@ -154,7 +165,8 @@ Model LayOutModel(const std::vector<Char>& chars, size_t length, int64_t wrap, i
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    tavro::fuzz::Host host;
+    const bool utf8 = in.ConsumeBool();  // the text code page: UTF-8 or Shift-JIS
+    tavro::fuzz::Host host(utf8 ? 65001 : 0);
     // Advances 0 to 24 by code, spaces included, so lines of every shape come out.
     for (uint32_t code = 0x20; code < 0x80; ++code) {
         tavro::fake::FakeGlyph g;
@@ -169,13 +181,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Text from a small alphabet of the characters the rules single out, or raw bytes.
         std::string text;
         if (in.ConsumeBool()) {
-            const char* pieces[] = {"a",        "b",        " ",        "\n",       "\r\n",
-                                    "\r",       ",",        "(",        ")",        ".",
-                                    "\x82\xa0", "\x82\xa2", "\x81\x42", "\x81\x41", "\x81\x75",
-                                    "\x81\x76", "\x82\xe1", "\x81\x5b", "\x81\x40", "\x82"};
+            const char* ascii[] = {"a", "b", " ", "\n", "\r\n", "\r", ",", "(", ")", "."};
+            const char* sjis[] = {"\x82\xa0", "\x82\xa2", "\x81\x42", "\x81\x41", "\x81\x75",
+                                  "\x81\x76", "\x82\xe1", "\x81\x5b", "\x81\x40", "\x82"};
+            // The same in UTF-8 (あ い 。 、 「 」 ゃ ー and the ideographic space), then é, an
+            // ideograph past U+FFFF, 한, a stray continuation byte and a sequence cut short.
+            const char* utf8Only[] = {
+                "\xE3\x81\x82",     "\xE3\x81\x84", "\xE3\x80\x82", "\xE3\x80\x81", "\xE3\x80\x8C",
+                "\xE3\x80\x8D",     "\xE3\x82\x83", "\xE3\x83\xBC", "\xE3\x80\x80", "\xC3\xA9",
+                "\xF0\xA0\x80\x8B", "\xED\x95\x9C", "\x80",         "\xE3\x81"};
             const int count = in.ConsumeIntegralInRange(0, 80);
-            for (int i = 0; i < count; ++i)
-                text += pieces[in.ConsumeIntegralInRange<size_t>(0, 19)];
+            for (int i = 0; i < count; ++i) {
+                const size_t k = in.ConsumeIntegralInRange<size_t>(0, utf8 ? 23 : 19);
+                text += k < 10 ? ascii[k] : utf8 ? utf8Only[k - 10] : sjis[k - 10];
+            }
         } else {
             text = in.ConsumeRandomLengthString(300);
         }
@@ -208,7 +227,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             p += c.length;
         }
         const int64_t cell = layout.cellHeight;
-        const Model model = LayOutModel(chars, length, wrap, height, cell + gap, cell, kinsoku);
+        const Model model =
+            LayOutModel(chars, length, wrap, height, cell + gap, cell, kinsoku, utf8);
 
         FUZZ_CHECK(layout.consumed == model.consumed);
         FUZZ_CHECK(layout.lines.size() == model.lines.size());

@@ -1,11 +1,13 @@
 // Arbitrary bytes wherever the library takes a string: face names, captions, item strings, control
 // texts and drawn lines, with lone lead bytes, no closing line break, and lengths up to
 // 10,000 bytes. The strings are drawn (combo lists opened) so every text path measures them, and
-// the string helpers must keep every character of their input.
+// the string helpers must keep every character of their input. Half the inputs run with UTF-8 as
+// the text code page, their walks checked against the tests' reference reader.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "fuzz/fuzz_host.h"
 #include "lists/split_items.h"
 #include "tests/support/char_count.h"
+#include "tests/support/utf8_reference.h"
 #include "text/mbcs.h"
 #include "text/text_draw.h"
 
@@ -53,6 +56,24 @@ void CheckHelpers(const tavro::CodePage& cp, const std::string& s) {
         joined += item;
     }
     std::string kept;
+    if (cp.Utf8()) {
+        // Every character as the reference reads it, and the items are its bytes without the
+        // line breaks (a break is never inside a malformed run).
+        const std::vector<tavro::test::RefChar> expected = tavro::test::RefDecode(visible);
+        std::vector<tavro::test::RefChar> walked;
+        for (const char* p = text; *p != '\0';) {
+            const tavro::CharCode c = tavro::ReadChar(cp, p);
+            walked.push_back(tavro::test::RefChar{c.code, c.length});
+            p += c.length;
+        }
+        FUZZ_CHECK(walked == expected);
+        std::u16string units;
+        tavro::Utf8ToUtf16(visible.data(), visible.size(), &units);
+        size_t unitCount = 0;
+        for (const tavro::test::RefChar& c : expected)
+            unitCount += c.value > 0xFFFF ? 2 : 1;
+        FUZZ_CHECK(units.size() == unitCount);
+    }
     for (size_t i = 0; i < visible.size(); ++i) {
         const auto b = static_cast<uint8_t>(visible[i]);
         if (cp.IsLeadByte(b) && i + 1 < visible.size()) {
@@ -75,7 +96,8 @@ void CheckHelpers(const tavro::CodePage& cp, const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    tavro::fuzz::Host host;
+    const bool utf8 = in.ConsumeBool();
+    tavro::fuzz::Host host(utf8 ? 65001 : 0);
     const tavro::CodePage& cp = tavro::TextDrawOf(*tavro::CurrentContext())->codePage();
     int nextId = 1;
     // A few steps an input: enough for a string to reach a control and then a frame. Every
@@ -117,6 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                TAVRO_SEND_OK);
                     const int length = DxControlSendHandle(id, TAVRO_CMD_GET_TEXT_LENGTH, 0);
                     FUZZ_CHECK(length >= 0 && static_cast<size_t>(length) <= s.size());
+                    // UTF-8 keeps every byte up to the NUL, malformed runs too.
+                    if (utf8)
+                        FUZZ_CHECK(static_cast<size_t>(length) == std::strlen(text));
                 }
                 break;
             }

@@ -125,20 +125,28 @@ int TAVRO_API DxGLoadMem(const void* data, unsigned int size, int slot);
 
 /* ---- Text ------------------------------------------------------------------------------- */
 /* Text is multibyte in the text code page: the system's ANSI code page (Shift-JIS under code
- * page 932) unless DxSetTextCodePage chose another; a lead byte followed by a non-NUL byte is
- * one two-byte character. Each character of a line is one glyph texture made from the system
- * font on first use and reused afterwards. */
+ * page 932) unless DxSetTextCodePage chose another. In a double-byte page a lead byte followed
+ * by a non-NUL byte is one two-byte character; in UTF-8 a character is one to four bytes and
+ * each run of malformed bytes one character. Each character of a line is one glyph made from the
+ * system font on first use and reused afterwards. */
 
 /* Addition: makes codePage the text code page of every string the library takes or gives (text
  * lines, face names, captions, items, edit texts, typed characters and the clipboard), for the
  * whole process; 0 is the system's ANSI code page, the default. Another page must be one Windows
- * knows whose characters take one or two bytes (932, 936, 949, 950, 1252, ...). With a page
- * chosen, glyphs and face names go by their Unicode values, so Shift-JIS text draws right on a
- * Windows of any locale; when the page differs from the system's, typed characters (input method
- * included) arrive in it and the clipboard's Unicode text is converted to and from it, a
- * character the page cannot represent being dropped. Call it before DxInit. Returns 0;
- * TAVRO_E_FAIL, with nothing changed, for another page (UTF-8, UTF-7, an unknown or negative
- * one) and while the library is initialised (between DxInit and DxCoda). */
+ * knows whose characters take one or two bytes (932, 936, 949, 950, 1252, ...), or 65001
+ * (UTF-8). With a page chosen, glyphs and face names go by their Unicode values, so Shift-JIS
+ * text draws right on a Windows of any locale; when the page differs from the system's (UTF-8
+ * always does), typed characters (input method included) arrive in it and the clipboard's
+ * Unicode text (CF_UNICODETEXT) is converted to and from it, a character the page cannot
+ * represent being dropped. In UTF-8 a character is one to four bytes everywhere the library
+ * steps over characters (glyphs, items, the edit box's caret, selection, Backspace and Delete);
+ * typed WM_CHAR units, surrogate pairs included, and finished input-method strings arrive as
+ * their UTF-8 bytes; each run of malformed bytes (stray continuation, cut short, overlong,
+ * surrogate, past U+10FFFF) is one character, drawn as U+FFFD, copied as U+FFFD and kept byte
+ * for byte in an edit text; characters past U+FFFF draw from the font's glyph for them, else
+ * its missing-character glyph. Call it before DxInit. Returns 0; TAVRO_E_FAIL, with nothing
+ * changed, for another page (UTF-7, GB18030, an unknown or negative one) and while the library
+ * is initialised (between DxInit and DxCoda). */
 int TAVRO_API DxSetTextCodePage(int codePage);
 
 /* Registers the font (faceName, height, variant) when it is new and makes it the current font.
@@ -399,7 +407,8 @@ int TAVRO_API DxSetMesShadow(int dx, int dy, int r, int g, int b, int a);
  *
  * Lines: a line feed (LF or CR LF) ends a line; a text ending in one has no empty line after it.
  * With a width, a line wraps before the character that would pass it: between two characters of
- * which one is double-byte, or after a run of spaces; a word with no such place breaks between
+ * which one is double-byte (in UTF-8: of the East Asian scripts, kana, ideographs, Hangul and
+ * the full-width forms), or after a run of spaces; a word with no such place breaks between
  * its characters; a line always keeps at least one character, even one wider than the width.
  * Spaces never wrap: at a wrap they hang past the line's end, are not drawn and do not count for
  * its width (nor start the next line); at the end of another line they count while they fit.
@@ -429,8 +438,9 @@ int TAVRO_API DxMeasureMes(const char* text, int wrapWidth, int lineGap, int* wi
  * depth z, colour (r, g, b, a)). flags: TAVRO_BOX_LEFT, TAVRO_BOX_CENTER or TAVRO_BOX_RIGHT,
  * each line aligned on its own, plus TAVRO_BOX_NO_KINSOKU. A line that does not fit the box's
  * height in full is not drawn and ends the layout. Only the first shown characters of what was
- * laid out are drawn (counted in the text's order as the lead-byte rule reads them: a
- * double-byte character is one, so are a space and each byte of a line feed); a negative shown
+ * laid out are drawn (counted in the text's order as the text code page reads them: a
+ * double-byte character is one, so is a UTF-8 sequence or malformed run, a space and each byte
+ * of a line feed); a negative shown
  * draws all. The layout does not depend on shown, so a reveal never reflows. Returns the number
  * of bytes laid out in the box: text + result is where the next page starts (past the line feed
  * or the hanging spaces that ended the page; the whole length when everything fits). A box of

@@ -68,6 +68,21 @@ class FontSystem {
     virtual uint32_t GlyphOutlineW(FontHandle font, char16_t unit, uint32_t format,
                                    GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) = 0;
     virtual bool QueryTextMetrics(FontHandle font, TextMetrics* metrics) = 0;
+    // The same by glyph index (GetGlyphOutlineW with GGO_GLYPH_INDEX), for characters past
+    // U+FFFF. A port without glyph indices fails.
+    virtual uint32_t GlyphOutlineIndex(FontHandle font, uint16_t index, uint32_t format,
+                                       GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) {
+        (void)font, (void)index, (void)format, (void)metrics, (void)bufferSize, (void)buffer;
+        return kGdiError;
+    }
+    // GetFontData: size bytes of the font's table (its tag as GetFontData takes it) from offset
+    // into buffer, or with a null buffer the table's size; kGdiError on failure. A port without
+    // font files fails.
+    virtual uint32_t FontData(FontHandle font, uint32_t table, uint32_t offset, void* buffer,
+                              uint32_t size) {
+        (void)font, (void)table, (void)offset, (void)buffer, (void)size;
+        return kGdiError;
+    }
 
     // Fonts of this process only, found by face name like the system's until removed.
     // AddFontResourceExW with FR_PRIVATE: null when the file holds no font the system reads,

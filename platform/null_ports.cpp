@@ -106,7 +106,6 @@ class NullDebugOutput final : public DebugOutput {
 // Every byte one character, its code the Unicode value (Latin-1); no other page to choose.
 class SingleByteCodePage final : public CodePage {
   public:
-    bool IsLeadByte(uint8_t) const override { return false; }
     bool Select(uint32_t page) override { return page == kSystemCodePage; }
     uint32_t Selected() const override { return kSystemCodePage; }
     bool DiffersFromSystem() const override { return false; }
@@ -121,6 +120,9 @@ class SingleByteCodePage final : public CodePage {
         out->push_back(static_cast<char>(units[0]));
         return true;
     }
+
+  protected:
+    bool PageLeadByte(uint8_t) const override { return false; }  // the table stays empty
 };
 
 template <class Port, class Null>

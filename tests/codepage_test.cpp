@@ -28,7 +28,7 @@ constexpr const char* kSukoa = "\x83\x58\x83\x52\x83\x41";
 
 class CodePageTest : public ::testing::Test {
   protected:
-    CodePageTest() { fake->codePage.systemPage = kWesternEuropean; }
+    CodePageTest() { fake->codePage.SetSystemPage(kWesternEuropean); }
     void TearDown() override { DxCoda(); }
 
     void Init() { DxInit(static_cast<HWND>(fake->windows.NewWindow()), 640, 480, 0); }
@@ -40,7 +40,7 @@ class CodePageTest : public ::testing::Test {
     tavro::fake::ScopedFakePlatform fake;
 };
 
-TEST_F(CodePageTest, OnlyKnownPagesOfOneOrTwoBytesAreTakenAndOnlyOutsideALiveContext) {
+TEST_F(CodePageTest, OnlyKnownPagesOfOneOrTwoBytesAndUtf8AreTakenAndOnlyOutsideALiveContext) {
     const tavro::CodePage& cp = fake->codePage;
     struct Case {
         int page;
@@ -48,12 +48,12 @@ TEST_F(CodePageTest, OnlyKnownPagesOfOneOrTwoBytesAreTakenAndOnlyOutsideALiveCon
         uint32_t selectedAfter;
     } cases[] = {
         {932, 0, kShiftJis},
-        {65001, TAVRO_E_FAIL, kShiftJis},  // UTF-8
         {65000, TAVRO_E_FAIL, kShiftJis},  // UTF-7
         {12345, TAVRO_E_FAIL, kShiftJis},  // unknown
         {-1, TAVRO_E_FAIL, kShiftJis},
         {1252, 0, kWesternEuropean},
         {936, 0, 936},
+        {65001, 0, 65001},  // UTF-8
         {0, 0, tavro::kSystemCodePage},
     };
     for (const Case& c : cases) {
@@ -68,7 +68,7 @@ TEST_F(CodePageTest, OnlyKnownPagesOfOneOrTwoBytesAreTakenAndOnlyOutsideALiveCon
     EXPECT_EQ(DxSetTextCodePage(932), 0);
     EXPECT_EQ(cp.Selected(), kShiftJis);
     EXPECT_TRUE(cp.DiffersFromSystem());
-    fake->codePage.systemPage = kShiftJis;
+    fake->codePage.SetSystemPage(kShiftJis);
     EXPECT_FALSE(cp.DiffersFromSystem());
 }
 
@@ -100,7 +100,7 @@ TEST_F(CodePageTest, WithAPageChosenGlyphsAndFaceNamesGoByUnicodeAndKeepTheirCod
               (V{"MakeFont(-16,0,0,0,0,0,0,0,128,7,0,2,49,L\"\\u30B9\\u30B3 Face\")",
                  "GlyphOutlineW(1,0x30b9,6,0,null)", "GlyphOutlineW(1,0x30b9,6,8,buffer)",
                  "TextMetrics(1)"}));
-    EXPECT_EQ(font->glyphs[0x8358], g);
+    EXPECT_EQ(font->glyphs.Find(0x8358), g);
     EXPECT_EQ(g->advance, 13);
     EXPECT_NE(g->texture, nullptr);
     fake->fonts.calls.clear();
@@ -230,7 +230,7 @@ TEST_F(TypingTest, TheHookIsUnicodeOnlyForAPageTheSystemDoesNotUseAndGoesBackAsI
          {"SetWindowProcW", "CallProcW", "SetWindowProcW"}},
     };
     for (const Case& c : cases) {
-        fake->codePage.systemPage = c.system;
+        fake->codePage.SetSystemPage(c.system);
         ASSERT_EQ(DxSetTextCodePage(c.page), 0);
         fake->windows.procedureCalls.clear();
         Start(c.unicodeHost);
@@ -376,7 +376,7 @@ TEST_F(TypingTest, TheClipboardIsUnicodeOnlyForAPageTheSystemDoesNotUse) {
         {kShiftJis, {"Open", "Empty", "SetText(3)", "Close", "Open", "GetText", "Close"}, "b"},
     };
     for (const Case& c : cases) {
-        fake->codePage.systemPage = c.system;
+        fake->codePage.SetSystemPage(c.system);
         ASSERT_EQ(DxSetTextCodePage(932), 0);
         Start();
         ASSERT_EQ(DxControlSetActiveID(kEdit), 1);
@@ -392,6 +392,90 @@ TEST_F(TypingTest, TheClipboardIsUnicodeOnlyForAPageTheSystemDoesNotUse) {
         EXPECT_EQ(Text(), c.pasted);
         DxCoda();
     }
+}
+
+// ---- UTF-8 ------------------------------------------------------------------------------------
+
+TEST_F(TypingTest, InUtf8TypedUnitsPairsAndCompositionsArriveAsTheirUtf8) {
+    fake->codePage.SetSystemPage(kWesternEuropean);
+    ASSERT_EQ(DxSetTextCodePage(65001), 0);
+    Start();
+    EXPECT_EQ(fake->windows.GetWindowProc(window), &tavro::ManagerWndProcW);
+    ASSERT_EQ(DxControlSetActiveID(kEdit), 1);
+    struct Case {
+        std::u16string units;
+        std::string text;  // the whole text after them
+    } cases[] = {
+        {u"\u00E9", "\xC3\xA9"},
+        {u"\u3042", "\xC3\xA9\xE3\x81\x82"},
+        {u"\uD55C", "\xC3\xA9\xE3\x81\x82\xED\x95\x9C"},
+        {u"\xD835\xDD38", "\xC3\xA9\xE3\x81\x82\xED\x95\x9C\xF0\x9D\x94\xB8"},
+        {u"\xDC00", "\xC3\xA9\xE3\x81\x82\xED\x95\x9C\xF0\x9D\x94\xB8"},  // a lone half
+        {u"\b", "\xC3\xA9\xE3\x81\x82\xED\x95\x9C"},  // Backspace: four bytes go
+        {u"\b", "\xC3\xA9\xE3\x81\x82"},
+    };
+    for (const Case& c : cases) {
+        TypeUnits(c.units);
+        EXPECT_EQ(Text(), c.text);
+    }
+    fake->ime.result = u"\uD55C\xD835\xDD38";
+    Send(tavro::kWmImeComposition, 0, tavro::kGcsResultStr);
+    EXPECT_EQ(Text(), "\xC3\xA9\xE3\x81\x82\xED\x95\x9C\xF0\x9D\x94\xB8");
+    EXPECT_EQ(HostCount(), 1u);  // only the composition message went on
+}
+
+// Typed characters reach the edit box a byte at a time: under a limit each goes in whole or not
+// at all, and the host hears of it once all its bytes are in.
+TEST_F(TypingTest, InUtf8TheLimitTakesTypedCharactersWholeAndTellsOfEachOnce) {
+    fake->codePage.SetSystemPage(kWesternEuropean);
+    ASSERT_EQ(DxSetTextCodePage(65001), 0);
+    Start();
+    ASSERT_EQ(DxControlSetActiveID(kEdit), 1);
+    ASSERT_EQ(DxControlSendHandle(kEdit, TAVRO_CMD_SET_LIMIT, 6), TAVRO_SEND_OK);
+    DxControlSetOptions(TAVRO_OPT_NOTIFY);
+    struct Case {
+        const char* what;
+        std::u16string units;
+        std::string text;  // the whole text after them
+        size_t changes;
+    } cases[] = {
+        {"two bytes", u"\u00E9", "\xC3\xA9", 1},
+        {"three bytes", u"\u3042", "\xC3\xA9\xE3\x81\x82", 1},
+        {"four bytes with one of room: left out whole", u"\xD835\xDD38", "\xC3\xA9\xE3\x81\x82", 0},
+        {"two bytes with one of room: left out whole", u"\u00E9", "\xC3\xA9\xE3\x81\x82", 0},
+        {"one byte still fits", u"a",
+         "\xC3\xA9\xE3\x81\x82"
+         "a",
+         1},
+        {"Backspace takes the last character", u"\b\b", "\xC3\xA9", 2},
+        {"four bytes fit again", u"\xD835\xDD38", "\xC3\xA9\xF0\x9D\x94\xB8", 1},
+    };
+    for (const Case& c : cases) {
+        fake->windows.posted.clear();
+        TypeUnits(c.units);
+        EXPECT_EQ(Text(), c.text) << c.what;
+        EXPECT_EQ(fake->windows.posted.size(), c.changes) << c.what;
+        for (const auto& p : fake->windows.posted)
+            EXPECT_EQ(p.wParam, (uintptr_t{TAVRO_NOTIFY_CHANGE} << 16) | kEdit) << c.what;
+    }
+}
+
+TEST_F(TypingTest, InUtf8TheClipboardCarriesUnicodeBothWays) {
+    fake->codePage.SetSystemPage(kWesternEuropean);
+    ASSERT_EQ(DxSetTextCodePage(65001), 0);
+    Start();
+    ASSERT_EQ(DxControlSetActiveID(kEdit), 1);
+    // A malformed run goes out as one U+FFFD.
+    DxControlSendHandle(kEdit, TAVRO_CMD_SET_TEXT,
+                        reinterpret_cast<intptr_t>("\xC3\xA9\x80\x80\xF0\x9D\x94\xB8"));
+    fake->clipboard.calls.clear();
+    Send(tavro::kWmChar, 0x03);
+    EXPECT_EQ(fake->clipboard.unicodeBlock, std::u16string(u"\u00E9\uFFFD\xD835\xDD38") + u'\0');
+    fake->clipboard.unicodeBlock = std::u16string(u"\uD55C\u3042\xD835\xDD38");
+    Send(tavro::kWmChar, 0x16);
+    EXPECT_EQ(fake->clipboard.calls, (V{"Open", "Empty", "SetUnicodeText(4)", "Close", "Open",
+                                        "GetUnicodeText", "Close"}));
+    EXPECT_EQ(Text(), "\xED\x95\x9C\xE3\x81\x82\xF0\x9D\x94\xB8");
 }
 
 }  // namespace

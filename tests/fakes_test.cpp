@@ -1,6 +1,7 @@
 // The fakes stand in for the system only as far as they behave like it: the clipboard's
 // open/close discipline and its blocks, the input method's contexts, a texture's locks of part
-// of a level, and the null ports a platform leaves unfilled.
+// of a level, the code page's lead bytes as the page in effect changes, and the null ports a
+// platform leaves unfilled.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,34 @@ TEST(FakeTexture, LocksARectangleInsideTheLevelAndRefusesOneOutside) {
     }
     texture.Release();
     EXPECT_EQ(graphics.liveTextures, 0);
+}
+
+// The lead-byte table follows every change of the page in effect: a choice, and the system's
+// own page when none is chosen.
+TEST(FakeCodePage, LeadBytesFollowThePageInEffect) {
+    struct Case {
+        uint32_t system;
+        uint32_t chosen;
+        bool lead81, leadA0, leadE0, leadFE;
+    };
+    const Case cases[] = {
+        {932, 0, true, false, true, false},        {1252, 0, false, false, false, false},
+        {1252, 932, true, false, true, false},     {932, 1252, false, false, false, false},
+        {932, 949, true, true, true, true},        {932, 65001, false, false, false, false},
+        {1252, 65001, false, false, false, false},
+    };
+    tavro::fake::FakeCodePage cp;
+    EXPECT_TRUE(cp.IsLeadByte(0x82));  // 932 from the start
+    for (const Case& c : cases) {
+        ASSERT_TRUE(cp.Select(c.chosen));
+        cp.SetSystemPage(c.system);  // after: with no page chosen, the table must follow it
+        EXPECT_EQ(cp.IsLeadByte(0x81), c.lead81) << c.system << " " << c.chosen;
+        EXPECT_EQ(cp.IsLeadByte(0xA0), c.leadA0) << c.system << " " << c.chosen;
+        EXPECT_EQ(cp.IsLeadByte(0xE0), c.leadE0) << c.system << " " << c.chosen;
+        EXPECT_EQ(cp.IsLeadByte(0xFE), c.leadFE) << c.system << " " << c.chosen;
+        EXPECT_FALSE(cp.IsLeadByte(0x7F));
+        EXPECT_FALSE(cp.IsLeadByte(0xFF));
+    }
 }
 
 TEST(NullPorts, FillOnlyWhatIsMissing) {

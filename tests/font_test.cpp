@@ -422,7 +422,7 @@ TEST_F(FontTest, ReleaseKeepsTheRecordUsableAndRemakesItsGlyphs) {
     EXPECT_EQ(fake->graphics.liveTextures, 0);
     EXPECT_TRUE(fake->fonts.live.empty());
     EXPECT_EQ(fake->fonts.calls.back(), "DeleteFont(1)");
-    EXPECT_EQ(font->glyphs['A'], nullptr);
+    EXPECT_EQ(font->glyphs.Find('A'), nullptr);
 
     // The next use makes the GDI font and the glyph again.
     const FONTTEXSINGLE* g = font->GetGlyph('A');
@@ -456,7 +456,7 @@ TEST_F(FontTest, DeviceLossGivesTheTexturesUpSoTheResetSucceedsAndMakesThemAgain
     EXPECT_EQ(DxEndDraw(), 0);
     EXPECT_TRUE(ResetSucceeded());
     EXPECT_EQ(fake->graphics.liveTextures, 0);
-    EXPECT_EQ(font->glyphs['A'], g);  // metrics kept
+    EXPECT_EQ(font->glyphs.Find('A'), g);  // metrics kept
     EXPECT_EQ(g->advance, 8);
     EXPECT_EQ(g->texture, nullptr);
     EXPECT_EQ(Text()->fonts.head, font);

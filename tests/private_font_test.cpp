@@ -243,7 +243,7 @@ TEST_F(PrivateFontTest, APathIsReadInTheTextCodePage) {
     };
     for (const auto& c : cases) {
         DxCoda();
-        fake->codePage.systemPage = c.systemPage;
+        fake->codePage.SetSystemPage(c.systemPage);
         ASSERT_EQ(DxSetTextCodePage(c.chosen), 0) << c.what;
         DxInit(window, 640, 480, 0);
         EXPECT_EQ(DxAddFontFile(kPath), 1) << c.what;

@@ -63,7 +63,7 @@ class TextDrawTest : public ::testing::Test {
         }
     };
     Place TextureOf(uint16_t code) {
-        const tavro::FONTTEXSINGLE* g = Font()->glyphs[code];
+        const tavro::FONTTEXSINGLE* g = Font()->glyphs.Find(code);
         if (!g || !g->texture)
             return Place{nullptr, -1, -1};
         return Place{g->texture, static_cast<float>(g->x) / static_cast<float>(g->width),
@@ -71,7 +71,7 @@ class TextDrawTest : public ::testing::Test {
     }
     // The quad samples exactly the w x h texels of the glyph's place.
     void ExpectSamples(const Quad& q, uint16_t code, float w, float h, const char* what = "") {
-        const tavro::FONTTEXSINGLE* g = Font()->glyphs[code];
+        const tavro::FONTTEXSINGLE* g = Font()->glyphs.Find(code);
         ASSERT_NE(g, nullptr) << what;
         const float pw = static_cast<float>(g->width), ph = static_cast<float>(g->height);
         EXPECT_FLOAT_EQ(q.v[0].u, static_cast<float>(g->x) / pw) << what;
@@ -268,7 +268,7 @@ TEST_F(TextDrawTest, BlendedGlyphQuadsCoverTheInkInsideTheCellAndBlanksQueueNoth
             ASSERT_EQ(quads.size(), 2u) << what;
             std::sort(quads.begin(), quads.end(),
                       [](const Quad& a, const Quad& b) { return a.v[0].x < b.v[0].x; });
-            const tavro::FONTTEXSINGLE* glyph = Font()->glyphs[static_cast<uint8_t>(c.code)];
+            const tavro::FONTTEXSINGLE* glyph = Font()->glyphs.Find(static_cast<uint8_t>(c.code));
             const float pw = static_cast<float>(glyph->width);
             const float ph = static_cast<float>(glyph->height);
             const float l = m.inkOnly ? static_cast<float>(c.left) : 0;
@@ -411,12 +411,12 @@ TEST_F(TextDrawTest, WarmLinesCostOneQuadPerCharacterAndNoGdiWork) {
 
     // After a device loss the next line writes its glyphs again, on the same glyph records, onto
     // one new page.
-    const tavro::FONTTEXSINGLE* a = Font()->glyphs['a'];
+    const tavro::FONTTEXSINGLE* a = Font()->glyphs.Find('a');
     Device().presentResults.push_back(tavro::kFail);
     DxEndDraw();
     DxPlainMes(line, 0, 0, 0.5f, 255, 255, 255, 255);
     EXPECT_EQ(Frame().size(), 7u);
-    EXPECT_EQ(Font()->glyphs['a'], a);
+    EXPECT_EQ(Font()->glyphs.Find('a'), a);
     EXPECT_EQ(Device().CallsStartingWith("CreateTexture").size(), textures + 1);
 }
 
@@ -494,7 +494,7 @@ TEST_F(TextDrawTest, APageThatCannotBeMadeDrawsNothingKeepsThePenAndIsMadeNextFr
     DxPlainMes("ab", 10, 40, 0.5f, 255, 255, 255, 255);
     EXPECT_TRUE(Frame().empty());
     EXPECT_EQ(Device().CallsStartingWith("CreateTexture").size(), 1u);  // asked once a frame
-    EXPECT_EQ(Font()->glyphs['b']->advance, 7);
+    EXPECT_EQ(Font()->glyphs.Find('b')->advance, 7);
     DxPlainMes("ab", 10, 20, 0.5f, 255, 255, 255, 255);
     const auto quads = Frame();
     ASSERT_EQ(quads.size(), 2u);

@@ -54,9 +54,12 @@ class TextLayoutTest : public ::testing::Test {
         for (int c = 0x01; c < 0x80; ++c)
             Advance(static_cast<uint16_t>(c), kNarrow);
     }
-    void TearDown() override { DxCoda(); }
+    void TearDown() override {
+        DxCoda();
+        DxSetTextCodePage(0);
+    }
 
-    void Advance(uint16_t code, int16_t advance) {
+    void Advance(uint32_t code, int16_t advance) {
         tavro::fake::FakeGlyph g;
         g.blackBoxX = g.blackBoxY = 1;
         g.originY = 12;
@@ -64,22 +67,31 @@ class TextLayoutTest : public ::testing::Test {
         g.levels = {64};
         fake->fonts.glyphs[code] = g;
     }
-    // Gives every two-byte character of text the wide advance before its glyph is made.
+    // Gives every two-byte character of text the wide advance before its glyph is made; in UTF-8
+    // every character from U+2E80 (kana, ideographs) but U+FFFD, the others the narrow one.
     void Widen(const std::string& text) {
         const tavro::CodePage& cp = fake->codePage;
         for (const char* p = text.c_str(); *p != '\0';) {
             const tavro::CharCode c = tavro::ReadChar(cp, p);
-            if (c.length == 2 && !fake->fonts.glyphs.count(c.code))
-                Advance(c.code, kWide);
+            const bool wide = cp.Utf8() ? c.code >= 0x2E80 && c.code != 0xFFFD : c.length == 2;
+            if (!fake->fonts.glyphs.count(c.code) && (wide || cp.Utf8()))
+                Advance(c.code, wide ? kWide : kNarrow);
             p += c.length;
         }
+    }
+    // Texts go to the library as they are written, in UTF-8, from here on.
+    void ChooseUtf8() {
+        DxCoda();
+        ASSERT_EQ(DxSetTextCodePage(65001), 0);
+        DxInit(static_cast<HWND>(fake->windows.NewWindow()), 640, 480, 0);
+        utf8_ = true;
     }
     tavro::D2TEXTDRAW& Drawer() { return *tavro::TextDrawOf(*tavro::CurrentContext()); }
 
     // The lines of the layout as the characters each shows (UTF-8), joined by '|'.
     std::string Lines(const std::string& utf8, int wrap, bool kinsoku = true,
                       std::vector<int64_t>* widths = nullptr) {
-        const std::string text = Sjis(utf8);
+        const std::string text = utf8_ ? utf8 : Sjis(utf8);
         Widen(text);
         DxSetFont("Face", 16, 0);
         tavro::LayoutOptions options;
@@ -96,7 +108,7 @@ class TextLayoutTest : public ::testing::Test {
                 if (c.shows)
                     shown.append(text, c.offset, c.character.length);
             }
-            out += Utf8(shown);
+            out += utf8_ ? shown : Utf8(shown);
             if (widths)
                 widths->push_back(line.width);
         }
@@ -118,6 +130,7 @@ class TextLayoutTest : public ::testing::Test {
     }
 
     tavro::fake::ScopedFakePlatform fake;
+    bool utf8_ = false;
 };
 
 bool SameQuads(const std::vector<DrawnQuad>& a, const std::vector<DrawnQuad>& b, size_t count) {
@@ -199,7 +212,7 @@ TEST_F(TextLayoutTest, TheUnicodeValueComesFromTheTextCodePage) {
         EXPECT_EQ(tavro::UnicodeOf(cp, c.bytes, code), c.unicode) << c.bytes;
     }
     // In Western European the same lead byte is a one-byte character of its own.
-    fake->codePage.systemPage = 1252;
+    fake->codePage.SetSystemPage(1252);
     const char euro[] = "\x80";
     EXPECT_EQ(tavro::UnicodeOf(cp, euro, tavro::ReadChar(cp, euro)), U'\u20AC');
 }
@@ -251,6 +264,53 @@ TEST_F(TextLayoutTest, LinesBreakByTheRules) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Lines(c.text, c.wrap, c.kinsoku), c.lines) << c.what;
+}
+
+// In UTF-8 the same rules by the characters' values: kana and ideographs of three bytes, and of
+// four past U+FFFF, break anywhere and keep their kinsoku; two-byte Latin letters are letters,
+// breaking only at spaces; a malformed run is one character.
+TEST_F(TextLayoutTest, Utf8LinesBreakByTheSameRules) {
+    ChooseUtf8();
+    const std::string kanji4 = "\xF0\xA0\x80\x8B";  // U+2000B, an ideograph past U+FFFF
+    const struct {
+        const char* what;
+        std::string text;
+        int wrap;
+        bool kinsoku;
+        std::string lines;
+    } cases[] = {
+        {"between any two kana", "あいうえお", 60, true, "あいう|えお"},
+        {"a stop takes the character before it", "あいう。え", 60, true, "あい|う。え"},
+        {"small kana", "あいうゃ", 60, true, "あい|うゃ"},
+        {"an opening bracket goes to the next line", "あい「う", 60, true, "あい|「う"},
+        {"without kinsoku the plain break", "あいう。え", 60, false, "あいう|。え"},
+        {"a four-byte ideograph breaks as kana do", "あい" + kanji4 + "う", 60, true,
+         "あい" + kanji4 + "|う"},
+        {"and keeps the stop after it", "あい" + kanji4 + "。", 60, true, "あい|" + kanji4 + "。"},
+        {"two-byte letters break only at spaces",
+         "ab \xC3\xA9\xC3\xA9"
+         "cd",
+         50, true,
+         "ab|\xC3\xA9\xC3\xA9"
+         "cd"},
+        {"Hangul syllables break anywhere", "한국어입니다", 60, true, "한국어|입니다"},
+        {"a malformed run is one character", "あい\x80\xBF\x80う", 60, true, "あい\x80\xBF\x80|う"},
+        {"a run cut short at the end wraps whole", "あいう\xE3\x81", 60, true, "あいう|\xE3\x81"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lines(c.text, c.wrap, c.kinsoku), c.lines) << c.what;
+
+    // shown counts characters, whatever their bytes: é, the four-byte ideograph, a malformed
+    // run, あ.
+    const std::string text = "\xC3\xA9" + kanji4 + "\x80\x80あ";
+    Widen(text);
+    DxSetFont("Face", 16, 0);
+    for (int shown = 0; shown <= 4; ++shown) {
+        DxStartDraw(0, 0, 0);
+        EXPECT_EQ(DxBoxMes(text.c_str(), 10, 10, 200, 100, 0, 0.5f, 255, 255, 255, 255, 0, shown),
+                  static_cast<int>(text.size()));
+        EXPECT_EQ(Frame().size(), static_cast<size_t>(shown)) << shown;
+    }
 }
 
 TEST_F(TextLayoutTest, LineWidthsLeaveOutSpacesThatDoNotCount) {

@@ -14,11 +14,14 @@ namespace {
 // Nothing a font draws is this large; it keeps the size arithmetic far from overflow.
 constexpr int32_t kMaxGlyphSide = 1 << 15;
 
-FontDesc GlyphFontDesc(const FONTTEXSET& font, const char16_t* wideFace) {
+FontDesc GlyphFontDesc(const FONTTEXSET& font, const char16_t* wideFace, bool utf8) {
     FontDesc d{};
     // Negated so a positive height asks for the character height, a negative one the cell.
     d.height = static_cast<int32_t>(-static_cast<int64_t>(font.height));
-    d.charSet = 128;          // SHIFTJIS_CHARSET
+    // SHIFTJIS_CHARSET; UTF-8 text belongs to no one character set, so there the face named is
+    // the face used (DEFAULT_CHARSET): with Shift-JIS asked, GDI's mapper would put a Japanese
+    // face in the place of one that lacks it.
+    d.charSet = utf8 ? 1 : 128;
     d.outPrecision = 7;       // OUT_TT_ONLY_PRECIS
     d.clipPrecision = 0;      // CLIP_DEFAULT_PRECIS
     d.quality = 2;            // PROOF_QUALITY
@@ -44,11 +47,7 @@ uint32_t StyledBoxHeight(int32_t width, const FONTTEXSINGLE& glyph) {
 // ---- FONTTEXSET ---------------------------------------------------------------------------
 
 FONTTEXSET::FONTTEXSET(const char* face, int32_t h, int32_t v, D2DRAW* context_)
-    : faceName(face),
-      height(h),
-      variant(v),
-      context(context_),
-      glyphs(new FONTTEXSINGLE*[kCodes]()) {}
+    : faceName(face), height(h), variant(v), context(context_) {}
 
 FONTTEXSET::~FONTTEXSET() {
     ReleaseGlyphs();
@@ -67,23 +66,14 @@ void FONTTEXSET::GiveUpPages() noexcept {
 
 void FONTTEXSET::ReleaseGlyphs() noexcept {
     GiveUpPages();
-    ForEachStyled([](STYLEDGLYPH*& styled) {
-        delete styled;
-        styled = nullptr;
-    });
-    for (int32_t width = 0; width <= kMaxOutlineWidth; ++width) {
-        styled_[width].reset();
-        styledMade_[width] = 0;
+    for (CodeTable<STYLEDGLYPH>& table : styled_) {
+        table.ForEach([](STYLEDGLYPH* styled) { delete styled; });
+        table.Clear();
     }
-    // Most of the 65,536 codes never got a glyph: the walk ends at the last one made, so
-    // releasing a font costs what it holds (teardown releases each font twice).
-    for (uint32_t code = 0; made_ > 0; ++code) {
-        if (glyphs[code]) {
-            delete glyphs[code];
-            glyphs[code] = nullptr;
-            --made_;
-        }
-    }
+    glyphs.ForEach([](FONTTEXSINGLE* glyph) { delete glyph; });
+    glyphs.Clear();
+    cmap_ = CharacterMap{};
+    cmapRead_ = false;
     placementFailed_ = false;
     if (font) {
         context->platform().fonts->DeleteFont(font);
@@ -92,13 +82,9 @@ void FONTTEXSET::ReleaseGlyphs() noexcept {
 }
 
 void FONTTEXSET::DropTextures() {
-    for (uint32_t code = 0, seen = 0; seen < made_; ++code) {
-        if (glyphs[code]) {
-            glyphs[code]->DropPlace();
-            ++seen;
-        }
-    }
-    ForEachStyled([](STYLEDGLYPH*& styled) { styled->DropPlace(); });
+    glyphs.ForEach([](FONTTEXSINGLE* glyph) { glyph->DropPlace(); });
+    for (CodeTable<STYLEDGLYPH>& table : styled_)
+        table.ForEach([](STYLEDGLYPH* styled) { styled->DropPlace(); });
     GiveUpPages();
 }
 
@@ -106,11 +92,10 @@ void FONTTEXSET::EndFrame() {
     placementFailed_ = false;
 }
 
-FONTTEXSINGLE* FONTTEXSET::MakeGlyph(uint16_t code) {
-    FONTTEXSINGLE*& glyph = glyphs[code];
+FONTTEXSINGLE* FONTTEXSET::MakeGlyph(uint32_t code) {
+    FONTTEXSINGLE*& glyph = glyphs.Place(code);
     if (!glyph) {
         glyph = new FONTTEXSINGLE;
-        ++made_;
     } else if (glyph->state == GlyphState::kMeasured && placementFailed_)
         return glyph;  // its metrics hold; the image waits for the next frame
     CreateGlyph(*glyph, code);
@@ -167,14 +152,29 @@ void FONTTEXSET::MakeGdiFont() {
     // so neither depends on the system's code page; otherwise by the bytes, as the system reads
     // them.
     unicode_ = cp.Selected() != kSystemCodePage;
+    utf8_ = cp.Utf8();
     std::u16string wideFace;
     if (unicode_)
         cp.ToUnicode(faceName.data(), faceName.size(), &wideFace);
     font = context->platform().fonts->MakeFont(
-        GlyphFontDesc(*this, unicode_ ? wideFace.c_str() : nullptr));
+        GlyphFontDesc(*this, unicode_ ? wideFace.c_str() : nullptr, utf8_));
 }
 
-void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
+uint16_t FONTTEXSET::GlyphIndexOf(uint32_t value) {
+    if (!cmapRead_) {
+        cmapRead_ = true;
+        cmap_ = ReadCharacterMap(*context->platform().fonts, font);
+    }
+    return cmap_.IndexOf(value);
+}
+
+GlyphQuery FONTTEXSET::QueryOf(uint32_t code) {
+    if (utf8_)
+        return QueryUnicodeGlyph(code, code > 0xFFFF ? GlyphIndexOf(code) : 0);
+    return QueryGlyph(*context->platform().codePage, unicode_, static_cast<uint16_t>(code));
+}
+
+void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint32_t code) {
     glyph.DropPlace();
     if (!font)
         MakeGdiFont();
@@ -187,8 +187,7 @@ void FONTTEXSET::CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code) {
         return;
     }
 
-    const GlyphQuery query = QueryGlyph(*context->platform().codePage, unicode_, code);
-    const GlyphRaster raster = RasteriseGlyph(*context->platform().fonts, font, query);
+    const GlyphRaster raster = RasteriseGlyph(*context->platform().fonts, font, QueryOf(code));
     glyph.Measure(raster);
 
     const int32_t quadWidth = EvenUp(glyph.advance);
@@ -237,26 +236,10 @@ bool FONTTEXSET::WriteSpot(const ShelfPacker::Spot& spot, uint32_t w, uint32_t h
 
 // ---- styled glyphs ------------------------------------------------------------------------
 
-template <class Visit>
-void FONTTEXSET::ForEachStyled(Visit&& visit) {
-    for (int32_t width = 0; width <= kMaxOutlineWidth; ++width) {
-        STYLEDGLYPH** table = styled_[width].get();
-        for (uint32_t code = 0, seen = 0; table && seen < styledMade_[width]; ++code) {
-            if (table[code]) {
-                ++seen;
-                visit(table[code]);
-            }
-        }
-    }
-}
-
-STYLEDGLYPH* FONTTEXSET::MakeStyled(uint16_t code, int32_t width, const FONTTEXSINGLE& glyph) {
-    if (!styled_[width])
-        styled_[width].reset(new STYLEDGLYPH*[kCodes]());
-    STYLEDGLYPH*& styled = styled_[width][code];
+STYLEDGLYPH* FONTTEXSET::MakeStyled(uint32_t code, int32_t width, const FONTTEXSINGLE& glyph) {
+    STYLEDGLYPH*& styled = styled_[width].Place(code);
     if (!styled) {
         styled = new STYLEDGLYPH;
-        ++styledMade_[width];
     } else if (styled->state == GlyphState::kMeasured && placementFailed_) {
         return styled;  // its image waits for the next frame, as a glyph's does
     }
@@ -264,8 +247,8 @@ STYLEDGLYPH* FONTTEXSET::MakeStyled(uint16_t code, int32_t width, const FONTTEXS
     return styled;
 }
 
-bool FONTTEXSET::MoveStyled(uint16_t code, int32_t width, const FONTTEXSINGLE& glyph) {
-    STYLEDGLYPH* styled = styled_[width] ? styled_[width][code] : nullptr;
+bool FONTTEXSET::MoveStyled(uint32_t code, int32_t width, const FONTTEXSINGLE& glyph) {
+    STYLEDGLYPH* styled = styled_[width].Find(code);
     ShelfPacker::Spot spot;
     if (!styled || !styled->texture || placementFailed_ || pages.empty() ||
         !pages.back().packer.Fit(StyledBoxWidth(width, glyph), StyledBoxHeight(width, glyph),
@@ -277,7 +260,7 @@ bool FONTTEXSET::MoveStyled(uint16_t code, int32_t width, const FONTTEXSINGLE& g
     return styled->texture != nullptr;
 }
 
-void FONTTEXSET::CreateStyled(STYLEDGLYPH& styled, uint16_t code, int32_t width,
+void FONTTEXSET::CreateStyled(STYLEDGLYPH& styled, uint32_t code, int32_t width,
                               const FONTTEXSINGLE& glyph) {
     styled.DropPlace();
     styled.glyphInk = styled.outlineInk = Rect{0, 0, 0, 0};
@@ -293,8 +276,7 @@ void FONTTEXSET::CreateStyled(STYLEDGLYPH& styled, uint16_t code, int32_t width,
     styled.state = GlyphState::kMeasured;
     if (placementFailed_)
         return;
-    const GlyphQuery query = QueryGlyph(*context->platform().codePage, unicode_, code);
-    const GlyphRaster raster = RasteriseGlyph(*context->platform().fonts, font, query);
+    const GlyphRaster raster = RasteriseGlyph(*context->platform().fonts, font, QueryOf(code));
     if (!raster.outlined) {
         styled.state = GlyphState::kEmpty;
         return;

@@ -12,6 +12,8 @@
 #include "platform/codepage.h"
 #include "platform/font_system.h"
 #include "platform/graphics.h"
+#include "text/cmap.h"
+#include "text/code_table.h"
 #include "text/glyph_outline.h"
 #include "text/glyph_raster.h"
 #include "text/page_packer.h"
@@ -122,11 +124,11 @@ inline int32_t EvenUp(int32_t n) {
     return static_cast<int32_t>(2 * ((static_cast<int64_t>(n) + 1) / 2));
 }
 
-// One registered font: its key, its GDI font (made on the first glyph), a direct table of its
-// glyphs by character code and the atlas pages they are on.
+// One registered font: its key, its GDI font (made on the first glyph), a table of its glyphs by
+// character code (a code page's code, or a Unicode value in UTF-8) and the atlas pages they are
+// on.
 class FONTTEXSET {
   public:
-    static constexpr uint32_t kCodes = 65536;
     // A page is this many texels square, unless one glyph needs more (it then has a page of its
     // own); 512 x 512 x 4 bytes is 1 MiB and holds some 700 glyphs of a 16-pixel font.
     static constexpr uint32_t kPageSide = 512;
@@ -144,8 +146,8 @@ class FONTTEXSET {
     // The glyph of code, made on the first call (and after its page was given up). A glyph that
     // GDI could not make has no texture but keeps its advance; one whose page could not be made
     // or written has no texture for now and is made again in a later frame.
-    FONTTEXSINGLE* GetGlyph(uint16_t code) {
-        FONTTEXSINGLE* glyph = glyphs[code];
+    FONTTEXSINGLE* GetGlyph(uint32_t code) {
+        FONTTEXSINGLE* glyph = glyphs.Find(code);
         if (glyph && glyph->Settled())
             return glyph;
         return MakeGlyph(code);
@@ -154,9 +156,8 @@ class FONTTEXSET {
     // The styled form of code's glyph with an outline of width (0 to kMaxOutlineWidth; 0 for a
     // shadow of the glyph's own shape), made on first use on the open page, with the same
     // failures as GetGlyph. glyph is GetGlyph(code).
-    STYLEDGLYPH* GetStyled(uint16_t code, int32_t width, const FONTTEXSINGLE& glyph) {
-        STYLEDGLYPH** table = styled_[width].get();
-        STYLEDGLYPH* s = table ? table[code] : nullptr;
+    STYLEDGLYPH* GetStyled(uint32_t code, int32_t width, const FONTTEXSINGLE& glyph) {
+        STYLEDGLYPH* s = styled_[width].Find(code);
         if (s && s->Settled())
             return s;
         return MakeStyled(code, width, glyph);
@@ -164,7 +165,7 @@ class FONTTEXSET {
     // Makes a styled glyph again on the open page, so that a line's characters can be brought
     // onto one page; false, with the glyph where it was, when that page has no room. No page is
     // opened for a move: pages grow only with the glyphs made, however lines share them.
-    bool MoveStyled(uint16_t code, int32_t width, const FONTTEXSINGLE& glyph);
+    bool MoveStyled(uint32_t code, int32_t width, const FONTTEXSINGLE& glyph);
     // The page new glyphs go on, null before the first.
     gfx::Texture* OpenPageTexture() const { return pages.empty() ? nullptr : pages.back().texture; }
 
@@ -180,26 +181,28 @@ class FONTTEXSET {
     int32_t height;
     int32_t variant;
     D2DRAW* context;
-    std::unique_ptr<FONTTEXSINGLE*[]> glyphs;
+    CodeTable<FONTTEXSINGLE> glyphs;  // the records are the font's
     FontHandle font = nullptr;
     FONTTEXSET* next = nullptr;
     // The pages, the last one open for new glyphs.
     std::vector<GlyphPage> pages;
 
   private:
-    FONTTEXSINGLE* MakeGlyph(uint16_t code);
+    FONTTEXSINGLE* MakeGlyph(uint32_t code);
     void MakeGdiFont();
-    void CreateGlyph(FONTTEXSINGLE& glyph, uint16_t code);
-    STYLEDGLYPH* MakeStyled(uint16_t code, int32_t width, const FONTTEXSINGLE& glyph);
-    void CreateStyled(STYLEDGLYPH& styled, uint16_t code, int32_t width,
+    void CreateGlyph(FONTTEXSINGLE& glyph, uint32_t code);
+    // The glyph index of a Unicode value past U+FFFF from the font's character map (read on the
+    // first such character), 0 (the missing-character glyph) when the font has none.
+    uint16_t GlyphIndexOf(uint32_t value);
+    // What GDI is asked for code's glyph: the page's code, its Unicode value or a glyph index.
+    GlyphQuery QueryOf(uint32_t code);
+    STYLEDGLYPH* MakeStyled(uint32_t code, int32_t width, const FONTTEXSINGLE& glyph);
+    void CreateStyled(STYLEDGLYPH& styled, uint32_t code, int32_t width,
                       const FONTTEXSINGLE& glyph);
     // Writes the w x h image of paint onto a spot found on the open page; false when the lock
     // failed (nothing is then taken).
     template <class Paint>
     bool WriteSpot(const ShelfPacker::Spot& spot, uint32_t w, uint32_t h, Paint&& paint);
-    // Every styled record, for the walks that drop or free them all.
-    template <class Visit>
-    void ForEachStyled(Visit&& visit);
     // Room for a w x h image on the last page, or on a new page when it has none; false when a
     // page was needed and could not be made. Nothing is taken yet: the last page's packer takes
     // the spot once the image is written.
@@ -209,17 +212,19 @@ class FONTTEXSET {
     // Releases the pages; a quad still queued with one keeps it alive until it is drawn.
     void GiveUpPages() noexcept;
 
-    // Glyph records in the table, so the walks over it stop after the last one.
-    size_t made_ = 0;
-    // The styled records by outline width, each table made on the first use of its width, and
-    // the records in each.
-    std::unique_ptr<STYLEDGLYPH*[]> styled_[kMaxOutlineWidth + 1];
-    size_t styledMade_[kMaxOutlineWidth + 1] = {};
+    // The font's character map, read when a character past U+FFFF is first asked.
+    CharacterMap cmap_;
+    bool cmapRead_ = false;
+    // The styled records by outline width and code, as the glyphs' (memory follows the records
+    // made, every width's table empty until its first use).
+    CodeTable<STYLEDGLYPH> styled_[kMaxOutlineWidth + 1];
     // A page could not be made or written this frame: no more tries until the next one, so a
     // device out of memory is not asked again for every character.
     bool placementFailed_ = false;
     // The GDI font was made from the Unicode face name, and glyphs are asked by Unicode value.
     bool unicode_ = false;
+    // Codes are Unicode values themselves (the text code page is UTF-8).
+    bool utf8_ = false;
 };
 
 // The registered fonts, newest first, and the current one. Records taken out of the list stay

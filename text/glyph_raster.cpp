@@ -41,6 +41,9 @@ uint32_t Outline(FontSystem& fonts, FontHandle font, const GlyphQuery& query, Gl
         case GlyphQuery::By::kUnit:
             return fonts.GlyphOutlineW(font, static_cast<char16_t>(query.code), kGgoGray8Bitmap, gm,
                                        bufferSize, buffer);
+        case GlyphQuery::By::kIndex:
+            return fonts.GlyphOutlineIndex(font, static_cast<uint16_t>(query.code), kGgoGray8Bitmap,
+                                           gm, bufferSize, buffer);
         case GlyphQuery::By::kNothing:
             break;
     }
@@ -67,6 +70,20 @@ GlyphQuery QueryGlyph(const CodePage& codePage, bool unicode, uint16_t code) {
     query.by = GlyphQuery::By::kUnit;
     query.code = units[0];
     query.blank = units[0] == u' ' || units[0] == kUnicodeIdeographicSpace;
+    return query;
+}
+
+GlyphQuery QueryUnicodeGlyph(uint32_t value, uint16_t glyphIndex) {
+    GlyphQuery query;
+    query.columns = value >= 0x1100 ? 2 : 1;
+    if (value > 0xFFFF) {
+        query.by = GlyphQuery::By::kIndex;
+        query.code = glyphIndex;
+        return query;
+    }
+    query.by = GlyphQuery::By::kUnit;
+    query.code = value;
+    query.blank = value == u' ' || value == kUnicodeIdeographicSpace;
     return query;
 }
 

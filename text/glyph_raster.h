@@ -24,9 +24,10 @@ struct GlyphQuery {
         kNothing,  // the character has no single UTF-16 unit: it has no outline
         kBytes,    // GetGlyphOutlineA with the code's bytes (the system's code page reads them)
         kUnit,     // GetGlyphOutlineW with the character's UTF-16 unit
+        kIndex,    // GetGlyphOutlineW with GGO_GLYPH_INDEX (a character past U+FFFF)
     };
     By by = By::kNothing;
-    uint32_t code = 0;  // the bytes (lead byte << 8 | trail byte) or the unit
+    uint32_t code = 0;  // the bytes (lead byte << 8 | trail byte), the unit or the glyph index
     // The average widths a glyph without an outline advances by: 2 for a two-byte code.
     uint8_t columns = 1;
     // A space or an ideographic space: its advance counts, its coverage is left out.
@@ -36,6 +37,10 @@ struct GlyphQuery {
 // The query for code (one byte, or lead byte << 8 | trail byte) of the text code page: by its
 // bytes, or by its Unicode value when the GDI font was made from the Unicode face name.
 GlyphQuery QueryGlyph(const CodePage& codePage, bool unicode, uint16_t code);
+// The query for a Unicode value (UTF-8 text): by its unit up to U+FFFF, beyond by glyphIndex, the
+// font's index for it (0 for its missing-character glyph). Without an outline, a character from
+// U+1100 on (where the wide scripts begin) advances by two average widths.
+GlyphQuery QueryUnicodeGlyph(uint32_t value, uint16_t glyphIndex);
 
 // Where a glyph's coverage lies in its cell: column left + i, row top + j holds coverage texel
 // (i, j), x from the pen and y down from the cell's top. It is GDI's black box (gmptGlyphOrigin,

@@ -5,6 +5,10 @@
 namespace tavro {
 
 int MbsCompare(const CodePage& cp, const char* a, const char* b) {
+    if (cp.Utf8()) {
+        const int order = std::strcmp(a, b);
+        return order == 0 ? 0 : (order < 0 ? -1 : 1);
+    }
     while (*a != '\0' && *b != '\0') {
         const CharCode ca = ReadChar(cp, a);
         const CharCode cb = ReadChar(cp, b);

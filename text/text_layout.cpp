@@ -105,6 +105,17 @@ constexpr RuleRange kRules[] = {
      BreakRule::kNoStart},  // half-width small katakana a to tu, long vowel mark
 };
 
+// Whether a UTF-8 character is of the East Asian scripts that break between any two characters,
+// as a double-byte page's two-byte characters do: Hangul jamo, CJK radicals to Yi (kana and the
+// unified ideographs among them), Hangul syllables, compatibility ideographs and forms, the
+// full-width forms and signs, and the ideographs past U+FFFF.
+bool BreaksLikeIdeographs(char32_t u) {
+    return (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+           (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+           (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+           (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
+}
+
 // Takes the characters of one walk into lines.
 class LineBreaker {
   public:
@@ -210,13 +221,18 @@ class LineBreaker {
         return plain;
     }
 
-    // Between two characters of which one is double-byte, or after a run of spaces.
+    // Between two characters of which one is double-byte (in UTF-8: of the scripts that break
+    // anywhere), or after a run of spaces.
     bool MayBreakBefore(size_t at) const {
         const LaidChar& c = out_.chars[at];
         const LaidChar& before = out_.chars[at - 1];
         if (c.space)
             return false;
-        return before.space || before.character.length > 1 || c.character.length > 1;
+        return before.space || Wide(before) || Wide(c);
+    }
+
+    bool Wide(const LaidChar& c) const {
+        return cp_.Utf8() ? BreaksLikeIdeographs(c.character.code) : c.character.length > 1;
     }
 
     BreakRule RuleOf(const LaidChar& c) const {
@@ -279,6 +295,8 @@ class LineBreaker {
 }  // namespace
 
 char32_t UnicodeOf(const CodePage& cp, const char* at, CharCode c) {
+    if (cp.Utf8())
+        return c.code;  // the reader's own value, U+FFFD for a malformed run
     const auto lead = static_cast<uint8_t>(at[0]);
     if (c.length == 1 && lead < 0x80)
         return lead;
@@ -300,11 +318,16 @@ BreakRule BreakRuleOf(char32_t unicode) {
 }
 
 BreakRule BreakRuleCache::Of(const CodePage& cp, const char* at, CharCode c) {
-    constexpr size_t kCodes = 65536;
-    static_assert(sizeof(CharCode::code) == 2, "a table of every code needs 16-bit codes");
-    if (known_.empty())
-        known_.assign(kCodes, 0);
-    uint8_t& known = known_[c.code];
+    // A UTF-8 code is its Unicode value: nothing to convert, so nothing to keep. A double-byte
+    // page's codes are 16-bit (lead << 8 | trail); any other goes uncached.
+    if (cp.Utf8() || c.code > 0xFFFF)
+        return BreakRuleOf(UnicodeOf(cp, at, c));
+    if (blocks_.empty())
+        blocks_.resize(kBlocks);
+    std::unique_ptr<uint8_t[]>& block = blocks_[c.code >> kBlockBits];
+    if (!block)
+        block.reset(new uint8_t[kBlockSize]());
+    uint8_t& known = block[c.code & (kBlockSize - 1)];
     if (known == 0)
         known = static_cast<uint8_t>(static_cast<uint8_t>(BreakRuleOf(UnicodeOf(cp, at, c))) + 1);
     return static_cast<BreakRule>(known - 1);

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -33,15 +34,21 @@ enum class BreakRule : uint8_t {
 // The rule of a character by its Unicode value.
 BreakRule BreakRuleOf(char32_t unicode);
 
-// The rules of the characters met so far, by character code: a character's Unicode value costs
-// a code-page conversion, so each code is converted once. Valid for one text code page (which
-// does not change while a drawing context lives).
+// The rules of the characters met so far, by character code: in a double-byte page a
+// character's Unicode value costs a code-page conversion, so each code is converted once (in
+// UTF-8 the code is the value and nothing is kept). Valid for one text code page (which does not
+// change while a drawing context lives).
 class BreakRuleCache {
   public:
     BreakRule Of(const CodePage& cp, const char* at, CharCode c);
 
   private:
-    std::vector<uint8_t> known_;  // per code: 0 not yet, else the rule + 1
+    // Blocks of 256 codes, each made when a code in it is first met: memory follows the codes
+    // seen.
+    static constexpr uint32_t kBlockBits = 8;
+    static constexpr uint32_t kBlockSize = 1u << kBlockBits;
+    static constexpr uint32_t kBlocks = 0x10000 >> kBlockBits;
+    std::vector<std::unique_ptr<uint8_t[]>> blocks_;  // per code: 0 not yet, else the rule + 1
 };
 
 struct LayoutOptions {

@@ -26,14 +26,14 @@ void StyledRun::Begin(FONTTEXSET& font, const TextStyle& style) {
     chars_.clear();
 }
 
-void StyledRun::Add(uint16_t code, const FONTTEXSINGLE& glyph, int64_t cx, int64_t cy) {
+void StyledRun::Add(uint32_t code, const FONTTEXSINGLE& glyph, int64_t cx, int64_t cy) {
     if (glyph.state == GlyphState::kEmpty)
         return;  // nothing of it is drawn, styled or not
     STYLEDGLYPH* styled = font_->GetStyled(code, style_.outlineWidth, glyph);
     chars_.push_back(Char{styled, &glyph, code, false, cx, cy, 0, 0, 0.0f});
 }
 
-void StyledRun::AddTurned(uint16_t code, const FONTTEXSINGLE& glyph, int64_t cx, int64_t cy,
+void StyledRun::AddTurned(uint32_t code, const FONTTEXSINGLE& glyph, int64_t cx, int64_t cy,
                           int32_t width, int32_t height, float angle) {
     if (glyph.state == GlyphState::kEmpty)
         return;

@@ -35,10 +35,10 @@ class StyledRun {
   public:
     void Begin(FONTTEXSET& font, const TextStyle& style);
     // A character at its glyph's natural size centred at (cx, cy), where QueueGlyph puts it.
-    void Add(uint16_t code, const FONTTEXSINGLE& glyph, int64_t cx, int64_t cy);
+    void Add(uint32_t code, const FONTTEXSINGLE& glyph, int64_t cx, int64_t cy);
     // A character drawn width x height on screen and turned by angle radians about (cx, cy):
     // its outline is scaled and turned with it, its shadow's offset too.
-    void AddTurned(uint16_t code, const FONTTEXSINGLE& glyph, int64_t cx, int64_t cy, int32_t width,
+    void AddTurned(uint32_t code, const FONTTEXSINGLE& glyph, int64_t cx, int64_t cy, int32_t width,
                    int32_t height, float angle);
     // Queues the run at depth z, the glyphs in colour.
     void Queue(float z, uint32_t colour);
@@ -47,7 +47,7 @@ class StyledRun {
     struct Char {
         STYLEDGLYPH* styled;
         const FONTTEXSINGLE* glyph;
-        uint16_t code;
+        uint32_t code;
         bool turned;
         int64_t cx, cy;
         int32_t width, height;  // on screen, for the turned form

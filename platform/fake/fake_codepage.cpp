@@ -1,5 +1,7 @@
 #include "platform/fake/fake_codepage.h"
 
+#include "platform/utf8.h"
+
 namespace tavro::fake {
 
 namespace {
@@ -51,7 +53,9 @@ bool FindCode(const Mapping (&table)[N], char16_t unit, uint16_t* code) {
 
 }  // namespace
 
-bool FakeCodePage::IsLeadByte(uint8_t byte) const {
+bool FakeCodePage::PageLeadByte(uint8_t byte) const {
+    if (Utf8())
+        return false;
     switch (Effective()) {
         case kShiftJis:
             return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
@@ -72,7 +76,10 @@ bool FakeCodePage::Select(uint32_t page) {
         case kSimplifiedChinese:
         case kKorean:
         case kTraditionalChinese:
+        case kUtf8CodePage:
             selected_ = page;
+            SetUtf8(page == kUtf8CodePage);
+            LearnLeadBytes();
             return true;
         default:
             return false;
@@ -80,6 +87,8 @@ bool FakeCodePage::Select(uint32_t page) {
 }
 
 bool FakeCodePage::ToUnicode(const char* bytes, size_t length, std::u16string* out) const {
+    if (Utf8())
+        return Utf8ToUtf16(bytes, length, out);
     const size_t before = out->size();
     for (size_t i = 0; i < length;) {
         const auto lead = static_cast<uint8_t>(bytes[i]);
@@ -106,6 +115,8 @@ bool FakeCodePage::ToUnicode(const char* bytes, size_t length, std::u16string* o
 }
 
 bool FakeCodePage::FromUnicode(const char16_t* units, size_t count, std::string* out) const {
+    if (Utf8())
+        return Utf16CharToUtf8(units, count, out);
     if (count != 1)
         return false;  // nothing outside the basic plane is in these pages
     const char16_t unit = units[0];

@@ -101,6 +101,29 @@ uint32_t FakeFontSystem::GlyphOutlineW(FontHandle font, char16_t unit, uint32_t 
     return Outline("GlyphOutlineW", font, unit, format, out, bufferSize, buffer);
 }
 
+uint32_t FakeFontSystem::GlyphOutlineIndex(FontHandle font, uint16_t index, uint32_t format,
+                                           GlyphMetrics* out, uint32_t bufferSize, void* buffer) {
+    return Outline("GlyphOutlineIndex", font, index, format, out, bufferSize, buffer);
+}
+
+uint32_t FakeFontSystem::FontData(FontHandle font, uint32_t table, uint32_t offset, void* buffer,
+                                  uint32_t size) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "FontData(%u,0x%x,%u,%u,%s)", Handle(font), table, offset, size,
+                  buffer ? "buffer" : "null");
+    Record(calls, [&] { return std::string(buf); });
+    constexpr uint32_t kCmap = 0x70616D63u;
+    if (live.find(font) == live.end() || table != kCmap || cmapTable.empty() ||
+        offset > cmapTable.size())
+        return kGdiError;
+    const auto available = static_cast<uint32_t>(cmapTable.size() - offset);
+    if (!buffer)
+        return available;
+    const uint32_t n = size < available ? size : available;
+    std::memcpy(buffer, cmapTable.data() + offset, n);
+    return n;
+}
+
 uint32_t FakeFontSystem::Outline(const char* call, FontHandle font, uint32_t code, uint32_t format,
                                  GlyphMetrics* out, uint32_t bufferSize, void* buffer) {
     char buf[96];

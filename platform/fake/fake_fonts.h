@@ -38,6 +38,12 @@ class FakeFontSystem : public FontSystem {
     uint32_t GlyphOutlineW(FontHandle font, char16_t unit, uint32_t format, GlyphMetrics* metrics,
                            uint32_t bufferSize, void* buffer) override;
     bool QueryTextMetrics(FontHandle font, TextMetrics* metrics) override;
+    // Logged as "GlyphOutlineIndex(...)"; the index stands for the code (`glyphs`, synthetic).
+    uint32_t GlyphOutlineIndex(FontHandle font, uint16_t index, uint32_t format,
+                               GlyphMetrics* metrics, uint32_t bufferSize, void* buffer) override;
+    // Logged as "FontData(...)"; every font's 'cmap' table is `cmapTable`, none when it is empty.
+    uint32_t FontData(FontHandle font, uint32_t table, uint32_t offset, void* buffer,
+                      uint32_t size) override;
     // Private fonts: a file is looked up in `files`, and a file's or a block's bytes are a font
     // when they start with a TrueType, OpenType or collection signature (a collection holds the
     // number of fonts its header says, anything else one). Logged as "AddPrivateFontFile(L"...")",
@@ -59,6 +65,7 @@ class FakeFontSystem : public FontSystem {
     bool makeFontFails = false;
     bool textMetricsFail = false;
     std::set<uint32_t> failingCodes;              // GlyphOutline gives kGdiError for these
+    std::vector<uint8_t> cmapTable;               // the bytes of every font's 'cmap' table
     std::map<std::u16string, std::string> files;  // the files a private font may come from
     bool addPrivateFontFails = false;             // every add is refused
 

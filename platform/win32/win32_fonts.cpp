@@ -90,6 +90,24 @@ uint32_t Win32FontSystem::GlyphOutlineW(FontHandle font, char16_t unit, uint32_t
     return QueryOutline(font, unit, format, metrics, bufferSize, buffer, GetGlyphOutlineW);
 }
 
+uint32_t Win32FontSystem::GlyphOutlineIndex(FontHandle font, uint16_t index, uint32_t format,
+                                            GlyphMetrics* metrics, uint32_t bufferSize,
+                                            void* buffer) {
+    return QueryOutline(font, index, format | GGO_GLYPH_INDEX, metrics, bufferSize, buffer,
+                        GetGlyphOutlineW);
+}
+
+uint32_t Win32FontSystem::FontData(FontHandle font, uint32_t table, uint32_t offset, void* buffer,
+                                   uint32_t size) {
+    if (!font)
+        return kGdiError;
+    ScreenFontDc dc(font);
+    if (!dc.ok())
+        return kGdiError;
+    const DWORD n = GetFontData(dc.get(), table, offset, buffer, buffer ? size : 0);
+    return n == GDI_ERROR ? kGdiError : n;
+}
+
 bool Win32FontSystem::QueryTextMetrics(FontHandle font, TextMetrics* metrics) {
     if (!font || !metrics)
         return false;

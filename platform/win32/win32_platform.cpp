@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "platform/utf8.h"
 #include "platform/win32/win32_clipboard.h"
 #include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_graphics.h"
@@ -22,13 +23,24 @@ constexpr UINT kMaxCharBytes = 2;
 constexpr int kCharBuffer = 8;
 }  // namespace
 
-bool Win32CodePage::IsLeadByte(uint8_t byte) const {
+bool Win32CodePage::PageLeadByte(uint8_t byte) const {
+    if (Utf8())
+        return false;
     if (selected_ == kSystemCodePage)
         return IsDBCSLeadByte(byte) != FALSE;
     return IsDBCSLeadByteEx(selected_, byte) != FALSE;
 }
 
 bool Win32CodePage::Select(uint32_t page) {
+    if (page == kUtf8CodePage) {
+        // Even on a system whose ANSI page is UTF-8: the ANSI window messages would bring a
+        // character a byte at a time, and the hook reads Unicode whole.
+        selected_ = page;
+        differs_ = true;
+        SetUtf8(true);
+        LearnLeadBytes();
+        return true;
+    }
     if (page != kSystemCodePage) {
         // UTF-8, UTF-7 and the escape-sequence pages fail here: their characters take more.
         CPINFO info{};
@@ -37,10 +49,15 @@ bool Win32CodePage::Select(uint32_t page) {
     }
     selected_ = page;
     differs_ = page != kSystemCodePage && page != GetACP();
+    SetUtf8(false);
+    LearnLeadBytes();
     return true;
 }
 
 bool Win32CodePage::ToUnicode(const char* bytes, size_t length, std::u16string* out) const {
+    // The core's reading, so each malformed run is one U+FFFD as it is drawn.
+    if (Utf8())
+        return Utf8ToUtf16(bytes, length, out);
     if (length == 0 || length > static_cast<size_t>(INT_MAX))
         return false;
     const int n = static_cast<int>(length);
@@ -56,6 +73,8 @@ bool Win32CodePage::ToUnicode(const char* bytes, size_t length, std::u16string* 
 }
 
 bool Win32CodePage::FromUnicode(const char16_t* units, size_t count, std::string* out) const {
+    if (Utf8())
+        return Utf16CharToUtf8(units, count, out);
     if (count < 1 || count > 2)
         return false;
     char bytes[kCharBuffer];

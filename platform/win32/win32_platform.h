@@ -9,12 +9,15 @@ namespace tavro::win32 {
 // by MultiByteToWideChar and WideCharToMultiByte.
 class Win32CodePage : public CodePage {
   public:
-    bool IsLeadByte(uint8_t byte) const override;
+    Win32CodePage() { LearnLeadBytes(); }
     bool Select(uint32_t page) override;
     uint32_t Selected() const override { return selected_; }
     bool DiffersFromSystem() const override { return differs_; }
     bool ToUnicode(const char* bytes, size_t length, std::u16string* out) const override;
     bool FromUnicode(const char16_t* units, size_t count, std::string* out) const override;
+
+  protected:
+    bool PageLeadByte(uint8_t byte) const override;
 
   private:
     uint32_t selected_ = kSystemCodePage;

@@ -13,15 +13,14 @@ float Texel(uint32_t at, int32_t offset, uint32_t size) {
 const FONTTEXSINGLE* GlyphSampledBy(const DrawnQuad& q, const FONTTEXSET& font) {
     if (!q.texture)
         return nullptr;
-    for (uint32_t code = 0; code < FONTTEXSET::kCodes; ++code) {
-        const FONTTEXSINGLE* g = font.glyphs[code];
-        if (!g || g->texture != q.texture)
-            continue;
-        if (q.v[0].u == Texel(g->x, g->inkCell.left, g->width) &&
+    // Glyphs have places of their own: at most one starts at the quad's first texel.
+    const FONTTEXSINGLE* found = nullptr;
+    font.glyphs.ForEach([&](const FONTTEXSINGLE* g) {
+        if (g->texture == q.texture && q.v[0].u == Texel(g->x, g->inkCell.left, g->width) &&
             q.v[0].v == Texel(g->y, g->inkCell.top, g->height))
-            return g;
-    }
-    return nullptr;
+            found = g;
+    });
+    return found;
 }
 
 std::vector<DrawnQuad> GlyphCells(const std::vector<DrawnQuad>& quads, const FONTTEXSET& font) {
