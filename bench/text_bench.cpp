@@ -11,20 +11,24 @@
 #include "draw/context.h"
 #include "include/tavro.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/utf8.h"
 #include "text/text_draw.h"
 
 namespace {
 
 constexpr int kChars = 1000;
 
-// "Tavro " and テキスト (four two-byte characters) repeated up to kChars characters.
-std::string MixedLine() {
-    const char* pieces[] = {"T", "a",        "v",        "r",        "o",
-                            " ", "\x83\x65", "\x83\x4c", "\x83\x58", "\x83\x67"};
+// Ten pieces, one character each, repeated up to kChars characters.
+std::string Repeated(const char* const (&pieces)[10]) {
     std::string line;
     for (int i = 0; i < kChars; ++i)
         line += pieces[i % 10];
     return line;
+}
+
+// "Tavro " and テキスト (four two-byte characters).
+std::string MixedLine() {
+    return Repeated({"T", "a", "v", "r", "o", " ", "\x83\x65", "\x83\x4c", "\x83\x58", "\x83\x67"});
 }
 
 // kChars different Shift-JIS kanji (lead bytes 0x88-0x9F, trail bytes 0x40-0x7E): glyphs spread
@@ -38,32 +42,18 @@ std::string SpreadLine() {
     return line;
 }
 
-// "Tavro " and テキスト in UTF-8 (four three-byte characters), as MixedLine.
+// The same characters as MixedLine in UTF-8 (four three-byte characters).
 std::string MixedUtf8Line() {
-    const char* pieces[] = {
-        "T",           "a", "v", "r", "o", " ", "\xE3\x83\x86", "\xE3\x82\xAD", "\xE3\x82\xB9",
-        "\xE3\x83\x88"};
-    std::string line;
-    for (int i = 0; i < kChars; ++i)
-        line += pieces[i % 10];
-    return line;
+    return Repeated({"T", "a", "v", "r", "o", " ", "\xE3\x83\x86", "\xE3\x82\xAD", "\xE3\x82\xB9",
+                     "\xE3\x83\x88"});
 }
 
 // kChars different characters in UTF-8: CJK ideographs from U+4E00, then one in ten past
 // U+FFFF (from U+20000), glyphs spread over many blocks of the table.
 std::string SpreadUtf8Line() {
     std::string line;
-    for (uint32_t i = 0; i < kChars; ++i) {
-        const uint32_t v = i % 10 == 9 ? 0x20000 + 97 * i : 0x4E00 + 17 * i;
-        if (v > 0xFFFF) {
-            line += static_cast<char>(0xF0 | v >> 18);
-            line += static_cast<char>(0x80 | (v >> 12 & 0x3F));
-        } else {
-            line += static_cast<char>(0xE0 | v >> 12);
-        }
-        line += static_cast<char>(0x80 | (v >> 6 & 0x3F));
-        line += static_cast<char>(0x80 | (v & 0x3F));
-    }
+    for (uint32_t i = 0; i < kChars; ++i)
+        tavro::AppendUtf8(i % 10 == 9 ? 0x20000 + 97 * i : 0x4E00 + 17 * i, &line);
     return line;
 }
 
