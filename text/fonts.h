@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/font_system.h"
 #include "platform/graphics.h"
+#include "platform/rect.h"
 #include "text/cmap.h"
 #include "text/code_table.h"
 #include "text/glyph_outline.h"
@@ -52,7 +53,7 @@ struct FONTTEXSINGLE {
 
     // Made, or known to have nothing to draw: a lookup returns it as it is.
     bool Settled() const { return state >= GlyphState::kReady; }
-    bool HasInk() const { return inkCell.right > inkCell.left && inkCell.bottom > inkCell.top; }
+    bool HasInk() const { return !IsRectEmpty(inkCell); }
     // Takes GDI's metrics; the image is still to be written.
     void Measure(const GlyphRaster& raster) {
         advance = raster.advance;

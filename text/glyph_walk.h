@@ -70,6 +70,14 @@ inline bool InkOnly(int32_t blendMode) {
     return blendMode == 1 || blendMode == 2;
 }
 
+// Queues the w x h texels at (srcX, srcY) of an atlas page at their natural size, one texel to a
+// pixel, centred at (cx, cy); in the blend modes of InkOnly only the part ink holds (from that
+// corner; on an unscaled back buffer), and nothing when ink is empty. Glyphs, outlines and shadows
+// are all drawn through it.
+void QueueInkImage(D2DRAW& context, gfx::Texture* page, uint32_t pageWidth, uint32_t pageHeight,
+                   uint32_t srcX, uint32_t srcY, int64_t cx, int64_t cy, float z, int32_t w,
+                   int32_t h, const Rect& ink, uint32_t colour);
+
 // Queues a glyph at its natural size (its advance and cell height rounded up to even numbers),
 // centred at (cx, cy), sampling its place of that size on its font's atlas page; in the blend
 // modes of InkOnly only the part holding ink (on an unscaled back buffer), where it lies in that

@@ -27,23 +27,29 @@ int64_t CentreOf(const GlyphStep& step) {
 
 void QueueGlyph(FONTTEXSET& font, const FONTTEXSINGLE& g, int64_t cx, int64_t cy, float z,
                 uint32_t colour) {
-    if (!g.texture)
-        return;
-    D2DRAW& context = *font.context;
-    const int32_t w = EvenUp(g.advance), h = EvenUp(g.cellHeight);
+    if (g.texture) {
+        QueueInkImage(*font.context, g.texture, g.width, g.height, g.x, g.y, cx, cy, z,
+                      EvenUp(g.advance), EvenUp(g.cellHeight), g.inkCell, colour);
+    }
+}
+
+void QueueInkImage(D2DRAW& context, gfx::Texture* page, uint32_t pageWidth, uint32_t pageHeight,
+                   uint32_t srcX, uint32_t srcY, int64_t cx, int64_t cy, float z, int32_t w,
+                   int32_t h, const Rect& ink, uint32_t colour) {
     if (InkOnly(context.blendMode())) {
-        if (!g.HasInk())
+        if (IsRectEmpty(ink))
             return;
         // One texel to a pixel, every pixel centre samples a texel's centre, so the ink alone
-        // lights exactly the pixels the cell would. On a scaled back buffer some centres fall on
-        // texel edges, where the texel taken depends on the quad's own corners: the cell stays.
+        // lights exactly the pixels the whole image would. On a scaled back buffer some centres
+        // fall on texel edges, where the texel taken depends on the quad's own corners: the
+        // whole image stays.
         if (!context.scaled()) {
-            context.GTexQuadPart(g.texture, g.width, g.height, g.x, g.y, Clamp32(cx), Clamp32(cy),
-                                 z, w, h, g.inkCell, colour);
+            context.GTexQuadPart(page, pageWidth, pageHeight, srcX, srcY, Clamp32(cx), Clamp32(cy),
+                                 z, w, h, ink, colour);
             return;
         }
     }
-    context.GTexQuad(g.texture, g.width, g.height, g.x, g.y, Clamp32(cx), Clamp32(cy), z, w, h,
+    context.GTexQuad(page, pageWidth, pageHeight, srcX, srcY, Clamp32(cx), Clamp32(cy), z, w, h,
                      colour);
 }
 

@@ -65,21 +65,22 @@ void StyledRun::QueueLayer(Layer layer, float z, uint32_t colour, int32_t offset
                            int32_t offsetY) {
     D2DRAW& context = *font_->context;
     const int32_t grow = layer == Layer::kGlyph ? 0 : 2 * style_.outlineWidth;
-    // As for plain glyphs: blended, an image without ink queues nothing and one at its natural
-    // size on a 1:1 back buffer covers its ink alone.
+    // As for plain glyphs (QueueInkImage): blended, an image without ink queues nothing.
     const bool inkOnly = InkOnly(context.blendMode());
     for (const Char& c : chars_) {
         const STYLEDGLYPH& s = *c.styled;
         if (!s.texture)
             continue;
         const Rect& ink = layer == Layer::kGlyph ? s.glyphInk : s.outlineInk;
-        if (inkOnly && (ink.right <= ink.left || ink.bottom <= ink.top))
-            continue;
         const uint32_t srcX = layer == Layer::kGlyph ? s.x : s.outlineX;
         const uint32_t srcY = layer == Layer::kGlyph ? s.y : s.outlineY;
         const int32_t w = EvenUp(c.glyph->advance), h = EvenUp(c.glyph->cellHeight);
-        if (c.turned) {
-            // The offset scaled as the glyph is and turned by the same roll as its corners.
+        if (!c.turned) {
+            QueueInkImage(context, s.texture, s.width, s.height, srcX, srcY, c.cx + offsetX,
+                          c.cy + offsetY, z, w + grow, h + grow, ink, colour);
+        } else if (!inkOnly || !IsRectEmpty(ink)) {
+            // Turned, the whole image (as for a turned glyph). The offset scaled as the glyph is
+            // and turned by the same roll as its corners.
             const double sx = w > 0 ? static_cast<double>(c.width) / w : 1.0;
             const double sy = h > 0 ? static_cast<double>(c.height) / h : 1.0;
             const double co = std::cos(c.angle), si = std::sin(c.angle);
@@ -91,12 +92,6 @@ void StyledRun::QueueLayer(Layer layer, float z, uint32_t colour, int32_t offset
                                    Clamp32(cy), z, Scaled(c.width, w + grow, w),
                                    Scaled(c.height, h + grow, h), c.angle, w + grow, h + grow,
                                    colour);
-        } else if (inkOnly && !context.scaled()) {
-            context.GTexQuadPart(s.texture, s.width, s.height, srcX, srcY, Clamp32(c.cx + offsetX),
-                                 Clamp32(c.cy + offsetY), z, w + grow, h + grow, ink, colour);
-        } else {
-            context.GTexQuad(s.texture, s.width, s.height, srcX, srcY, Clamp32(c.cx + offsetX),
-                             Clamp32(c.cy + offsetY), z, w + grow, h + grow, colour);
         }
     }
 }
