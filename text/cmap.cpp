@@ -2,18 +2,13 @@
 
 #include <algorithm>
 
+#include "text/font_bytes.h"
+
 namespace tavro {
 
 namespace {
 
 constexpr uint32_t kMaxTableBytes = 64u << 20;  // no real character map comes near
-
-uint16_t Be16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-uint32_t Be32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 // Whether (platform, encoding) is a full-repertoire Unicode subtable.
 bool FullUnicode(uint16_t platform, uint16_t encoding) {
@@ -26,24 +21,25 @@ CharacterMap CharacterMap::Parse(const uint8_t* table, size_t size) {
     CharacterMap map;
     if (!table || size < 4)
         return map;
-    const size_t records = Be16(table + 2);
+    const size_t records = ReadBe16(table + 2);
     for (size_t r = 0; r < records && 4 + 8 * (r + 1) <= size; ++r) {
         const uint8_t* record = table + 4 + 8 * r;
-        const size_t offset = Be32(record + 4);
-        if (!FullUnicode(Be16(record), Be16(record + 2)) || offset > size || size - offset < 16)
+        const size_t offset = ReadBe32(record + 4);
+        if (!FullUnicode(ReadBe16(record), ReadBe16(record + 2)) || offset > size ||
+            size - offset < 16)
             continue;
         const uint8_t* sub = table + offset;
-        const uint16_t format = Be16(sub);
+        const uint16_t format = ReadBe16(sub);
         if (format != 12 && format != 13)
             continue;
-        const size_t groups = Be32(sub + 12);
+        const size_t groups = ReadBe32(sub + 12);
         if (groups > (size - offset - 16) / 12)
             continue;
         std::vector<Group> read;
         read.reserve(groups);
         for (size_t g = 0; g < groups; ++g) {
             const uint8_t* p = sub + 16 + 12 * g;
-            const Group group{Be32(p), Be32(p + 4), Be32(p + 8), format == 13};
+            const Group group{ReadBe32(p), ReadBe32(p + 4), ReadBe32(p + 8), format == 13};
             // Groups must ascend without overlapping: a table breaking that is not trusted.
             if (group.last < group.first || (!read.empty() && group.first <= read.back().last)) {
                 read.clear();

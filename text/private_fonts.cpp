@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "draw/context.h"
+#include "text/font_bytes.h"
 #include "text/text_draw.h"
 
 namespace tavro {
@@ -20,28 +21,21 @@ constexpr uint32_t kOpenType = 0x4F54544Fu;    // 'OTTO': CFF outlines
 constexpr uint32_t kAppleType = 0x74727565u;   // 'true'
 constexpr uint32_t kCollection = 0x74746366u;  // 'ttcf'
 
-uint32_t Read32(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-uint32_t Read16(const uint8_t* p) {
-    return uint32_t{p[0]} << 8 | p[1];
-}
-
 // The end of the font whose table directory starts at `at`: the furthest table end, 0 when the
 // directory or a table lies past size.
 uint64_t FontEnd(const uint8_t* data, uint64_t size, uint64_t at) {
     if (at + 12 > size)
         return 0;
-    const uint32_t tag = Read32(data + at);
+    const uint32_t tag = ReadBe32(data + at);
     if (tag != kTrueType && tag != kOpenType && tag != kAppleType)
         return 0;
-    const uint32_t tables = Read16(data + at + 4);
+    const uint32_t tables = ReadBe16(data + at + 4);
     uint64_t end = at + 12 + uint64_t{16} * tables;
     if (tables == 0 || end > size)
         return 0;
     for (uint32_t i = 0; i < tables; ++i) {
         const uint8_t* record = data + at + 12 + 16 * uint64_t{i};
-        const uint64_t tableEnd = uint64_t{Read32(record + 8)} + Read32(record + 12);
+        const uint64_t tableEnd = uint64_t{ReadBe32(record + 8)} + ReadBe32(record + 12);
         if (tableEnd > size)
             return 0;
         end = std::max(end, tableEnd);
@@ -55,13 +49,13 @@ size_t FontDataLength(const uint8_t* data, size_t size) {
     if (!data || size < 12)
         return 0;
     uint64_t end = 0;
-    if (Read32(data) == kCollection) {
-        const uint32_t fonts = Read32(data + 8);
+    if (ReadBe32(data) == kCollection) {
+        const uint32_t fonts = ReadBe32(data + 8);
         end = 12 + uint64_t{4} * fonts;
         if (fonts == 0 || end > size)
             return 0;
         for (uint32_t i = 0; i < fonts; ++i) {
-            const uint64_t fontEnd = FontEnd(data, size, Read32(data + 12 + 4 * uint64_t{i}));
+            const uint64_t fontEnd = FontEnd(data, size, ReadBe32(data + 12 + 4 * uint64_t{i}));
             if (fontEnd == 0)
                 return 0;
             end = std::max(end, fontEnd);
