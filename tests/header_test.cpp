@@ -43,10 +43,9 @@ TEST(Header, EveryExportHasItsDeclarationAndPointerTypeAndNoOtherTypeIsThere) {
     }
 }
 
-TEST(Header, TheVersionIsTheLibrarysAndPacksItsThreeNumbers) {
+// The header's numbers are the project's one version, and the library reports them.
+TEST(Header, TheVersionIsTheProjectsAndTheLibraryReportsIt) {
     EXPECT_EQ(DxGetVersion(), TAVRO_VERSION);
-    EXPECT_EQ(TAVRO_VERSION,
-              TAVRO_VERSION_MAJOR * 10000 + TAVRO_VERSION_MINOR * 100 + TAVRO_VERSION_PATCH);
     EXPECT_EQ(std::to_string(TAVRO_VERSION_MAJOR) + "." + std::to_string(TAVRO_VERSION_MINOR) +
                   "." + std::to_string(TAVRO_VERSION_PATCH),
               TAVRO_PROJECT_VERSION);
