@@ -51,11 +51,8 @@ bool AppendUtf8(uint32_t value, std::string* out) {
 bool Utf16CharToUtf8(const char16_t* units, size_t count, std::string* out) {
     if (count == 1)
         return AppendUtf8(units[0], out);  // a lone surrogate is refused there
-    if (count == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF && units[1] >= 0xDC00 &&
-        units[1] <= 0xDFFF) {
-        return AppendUtf8(
-            0x10000 + ((uint32_t{units[0]} - 0xD800) << 10) + (uint32_t{units[1]} - 0xDC00), out);
-    }
+    if (count == 2 && IsHighSurrogate(units[0]) && IsLowSurrogate(units[1]))
+        return AppendUtf8(SurrogatePairValue(units[0], units[1]), out);
     return false;
 }
 

@@ -19,6 +19,17 @@ struct Utf8Char {
     uint32_t length;
 };
 
+// The two halves of a UTF-16 surrogate pair, and the value past U+FFFF a pair stands for.
+inline bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+inline bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+inline uint32_t SurrogatePairValue(char16_t high, char16_t low) {
+    return 0x10000 + ((uint32_t{high} - 0xD800) << 10) + (uint32_t{low} - 0xDC00);
+}
+
 // The length of the well-formed sequence at s (its value in *value), 0 when none starts there.
 // Reads at most `available` bytes and never past a NUL (a NUL is never a continuation byte), so a
 // NUL-terminated string may pass SIZE_MAX.

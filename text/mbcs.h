@@ -52,12 +52,4 @@ std::vector<std::string> MbsTokenize(const CodePage& cp, const char* s, const ch
 // character the page cannot represent, a lone surrogate among them, is dropped.
 std::string FromUnicodeText(const CodePage& cp, const std::u16string& text);
 
-// The two halves of a UTF-16 surrogate pair.
-inline bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-inline bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 }  // namespace tavro

@@ -304,8 +304,7 @@ char32_t UnicodeOf(const CodePage& cp, const char* at, CharCode c) {
     if (!cp.ToUnicode(at, c.length, &units) || units.empty())
         return U'\uFFFD';
     if (IsHighSurrogate(units[0]) && units.size() > 1 && IsLowSurrogate(units[1]))
-        return 0x10000 + ((static_cast<char32_t>(units[0]) - 0xD800) << 10) +
-               (static_cast<char32_t>(units[1]) - 0xDC00);
+        return SurrogatePairValue(units[0], units[1]);
     return units[0];
 }
 
